@@ -1,0 +1,10 @@
+# One warning set for every target of the project.
+add_library(korvante_warnings INTERFACE)
+target_compile_options(korvante_warnings INTERFACE
+  $<$<COMPILE_LANGUAGE:CXX>:-Wall -Wextra -Wpedantic -Wshadow -Wnon-virtual-dtor
+    -Wold-style-cast -Wcast-align -Woverloaded-virtual -Wnull-dereference
+    -Wimplicit-fallthrough -Wformat=2>)
+option(KORVANTE_WERROR "Treat warnings as errors" ON)
+if(KORVANTE_WERROR)
+  target_compile_options(korvante_warnings INTERFACE -Werror)
+endif()

@@ -1,0 +1,38 @@
+#include "platform/paths.h"
+
+#include <cstdlib>
+
+namespace platform {
+
+std::optional<std::string> environment(const char* name) {
+    const char* v = std::getenv(name);
+    if (!v) return std::nullopt;
+    return std::string(v);
+}
+
+namespace {
+
+std::filesystem::path home() {
+    auto h = environment("HOME");
+    return h && !h->empty() ? std::filesystem::path(*h) : std::filesystem::path();
+}
+
+// An XDG base directory: the variable when it holds an absolute path, else HOME/fallback.
+std::filesystem::path xdgFolder(const char* variable, const char* fallback) {
+    if (auto v = environment(variable); v && !v->empty() && v->front() == '/') return *v;
+    auto h = home();
+    return h.empty() ? h : h / fallback;
+}
+
+}  // namespace
+
+std::filesystem::path applicationDataFolder() { return xdgFolder("XDG_DATA_HOME", ".local/share"); }
+
+std::filesystem::path configurationFolder() { return xdgFolder("XDG_CONFIG_HOME", ".config"); }
+
+std::filesystem::path userVst3Folder() {
+    auto h = home();
+    return h.empty() ? h : h / ".vst3";
+}
+
+}  // namespace platform
