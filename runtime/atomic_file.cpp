@@ -4,24 +4,55 @@
 #include <cstdio>
 #include <string>
 #include <system_error>
-#ifndef _WIN32
+#ifdef _WIN32
+#include <fcntl.h>
+#include <io.h>
+#include <sys/stat.h>
+#else
 #include <unistd.h>
 #endif
 
 namespace jsfx {
 
+namespace {
+
+// Creates `path` as a new file for writing. Whatever was left at that name (a stale temporary, or a
+// link someone planted there) is removed first, and the creation is exclusive, so the bytes never
+// go through a link to a file elsewhere.
+std::FILE* createExclusively(const std::filesystem::path& path) {
+    std::error_code ec;
+    std::filesystem::remove(path, ec);
+#ifdef _WIN32
+    const int fd = _wopen(path.c_str(), _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY, _S_IREAD | _S_IWRITE);
+    if (fd < 0) return nullptr;
+    std::FILE* f = _fdopen(fd, "wb");
+    if (!f) _close(fd);
+    return f;
+#else
+    return std::fopen(path.c_str(), "wbx");
+#endif
+}
+
+// Pushes the file's contents to the disk, so that the rename never publishes a file whose data a
+// system crash could still lose.
+bool syncToDisk(std::FILE* f) {
+#ifdef _WIN32
+    return _commit(_fileno(f)) == 0;
+#else
+    return ::fsync(::fileno(f)) == 0;
+#endif
+}
+
+}  // namespace
+
 bool replaceFileAtomically(const std::filesystem::path& target, const std::filesystem::path& temporary,
                            std::string_view bytes) {
     std::error_code ec;
     bool ok = false;
-#ifdef _WIN32
-    std::FILE* f = _wfopen(temporary.c_str(), L"wb");
-#else
-    std::FILE* f = std::fopen(temporary.c_str(), "wb");
-#endif
-    if (f) {
+    if (std::FILE* f = createExclusively(temporary)) {
         ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
         ok = (std::fflush(f) == 0) && ok;
+        ok = ok && syncToDisk(f);
         ok = (std::fclose(f) == 0) && ok;
     }
     if (ok) {

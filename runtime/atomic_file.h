@@ -5,9 +5,10 @@
 
 namespace jsfx {
 
-// Writes `bytes` to `temporary` (in the same folder as `target`), flushes and closes it, then renames
-// it over `target`. On any failure the temporary file is removed, `target` is left as it was and the
-// result is false.
+// Creates `temporary` (in the same folder as `target`) anew, removing whatever file or link was left
+// at that name, writes `bytes`, flushes them to the disk and closes it, then renames it over
+// `target`. On any failure the temporary file is removed, `target` is left as it was and the result
+// is false.
 bool replaceFileAtomically(const std::filesystem::path& target, const std::filesystem::path& temporary,
                            std::string_view bytes);
 
