@@ -1,5 +1,7 @@
 #include "runtime/gmem.h"
 
+#include <algorithm>
+#include <bit>
 #include <cstdio>
 #include <cstring>
 #include <map>
@@ -66,16 +68,27 @@ void load(GMem& block) {
 
 GMem::GMem(std::filesystem::path path) : path_(std::move(path)), data_(new double[kSlots]()) {}
 
-GMem::~GMem() { write(); }
+GMem::~GMem() {
+    try {
+        write();
+    } catch (...) {
+        // Out of memory while naming the temporary file: the block is lost, the host goes on.
+    }
+}
 
 void GMem::write() const {
     if (path_.empty()) return;
     std::size_t end = kSlots;
     while (end > 0 && data_[end - 1] == 0.0) --end;  // -0.0 == 0.0; NaN != 0.0
-    std::string bytes;
-    bytes.reserve(end * 8);
-    for (std::size_t i = 0; i < end; ++i) appendDouble(bytes, data_[i]);
-    replaceFileAtomically(path_, bytes);
+    if constexpr (std::endian::native == std::endian::little) {
+        // The block already is the file's byte image; no 8 MiB copy.
+        replaceFileAtomically(path_, std::string_view(reinterpret_cast<const char*>(data_.get()), end * 8));
+    } else {
+        std::string bytes;
+        bytes.reserve(end * 8);
+        for (std::size_t i = 0; i < end; ++i) appendDouble(bytes, data_[i]);
+        replaceFileAtomically(path_, bytes);
+    }
 }
 
 std::string gmemFileName(std::string_view name) {
