@@ -4,29 +4,10 @@
 #include <cmath>
 
 #include "runtime/gmem.h"
+#include "runtime/stable_sort.h"
 
 namespace jsfx {
 
-namespace {
-
-// Stable sort by sample offset. Hosts deliver events in order, so the usual case is a check; a short
-// unordered list is insertion-sorted in place, and only a long one may use a temporary buffer.
-void sortByOffset(std::vector<MidiEvent>& events) {
-    auto earlier = [](const MidiEvent& a, const MidiEvent& b) { return a.offset < b.offset; };
-    if (std::is_sorted(events.begin(), events.end(), earlier)) return;
-    if (events.size() > 1024) {
-        std::stable_sort(events.begin(), events.end(), earlier);
-        return;
-    }
-    for (std::size_t i = 1; i < events.size(); ++i) {
-        const MidiEvent e = events[i];
-        std::size_t j = i;
-        for (; j > 0 && e.offset < events[j - 1].offset; --j) events[j] = events[j - 1];
-        events[j] = e;
-    }
-}
-
-}  // namespace
 
 ProgramRunner::ProgramRunner(std::unique_ptr<Program> program, const ProgramDescriptor* descriptor)
     : program_(std::move(program)), descriptor_(descriptor) {
@@ -132,7 +113,7 @@ void ProgramRunner::processBlock(const double* const* inputs, int inputCount, do
     // MIDI: a stable sort by offset keeps events at one offset in the host's order.
     if (midiIn) p.midiIn.assign(midiIn->begin(), midiIn->end());
     else p.midiIn.clear();
-    sortByOffset(p.midiIn);
+    stableSortSmall(p.midiIn, [](const MidiEvent& a, const MidiEvent& b) { return a.offset < b.offset; }, 1024);
     p.midiOut.clear();
     p.midiBlockLength = frames;
     p.midiReadPos = 0;

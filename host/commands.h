@@ -1,0 +1,15 @@
+#pragma once
+// The korvante commands. Each returns the process exit code and prints its errors to stderr.
+#include <string>
+#include <vector>
+
+namespace korvante::host {
+
+using Arguments = std::vector<std::string>;
+
+int infoCommand(const Arguments& args);
+
+// Takes "--module PATH" out of `args`; the default module otherwise.
+std::string takeModuleOption(Arguments& args);
+
+}  // namespace korvante::host

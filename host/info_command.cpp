@@ -1,0 +1,61 @@
+// korvante info: what a host learns about the module: factory, classes, buses, latency and tail.
+#include <cstdio>
+
+#include "host/commands.h"
+#include "host/plugin.h"
+
+namespace korvante::host {
+
+namespace {
+
+const char* busTypeName(vst3::BusType t) { return t == vst3::kMain ? "main" : "aux"; }
+
+void printBuses(const Plugin& plugin, vst3::MediaType type, const char* kind) {
+    for (vst3::BusDirection dir : {vst3::kInput, vst3::kOutput}) {
+        for (const auto& b : plugin.buses(type, dir))
+            std::printf("  %s %s bus \"%s\": %d channels, %s%s\n", kind, dir == vst3::kInput ? "input" : "output",
+                        b.name.c_str(), b.channelCount, busTypeName(b.busType),
+                        (b.flags & vst3::BusInfo::kDefaultActive) ? ", active by default" : "");
+    }
+}
+
+}  // namespace
+
+int infoCommand(const Arguments& arguments) {
+    Arguments args = arguments;
+    const std::string path = takeModuleOption(args);
+    if (!args.empty()) {
+        std::fprintf(stderr, "korvante info: unexpected argument '%s'\n", args.front().c_str());
+        return 2;
+    }
+    std::string error;
+    auto module = Module::load(path, error);
+    if (!module) {
+        std::fprintf(stderr, "korvante info: %s: %s\n", path.c_str(), error.c_str());
+        return 1;
+    }
+    const auto factory = module->factoryInfo();
+    std::printf("module: %s\n", path.c_str());
+    std::printf("factory: vendor \"%.64s\", url \"%.256s\", email \"%.128s\", flags %d\n", factory.vendor, factory.url,
+                factory.email, factory.flags);
+    for (const auto& c : module->classes()) {
+        std::printf("class \"%s\" (%s)\n", c.name.c_str(), c.category.c_str());
+        std::printf("  id %s, cardinality 0x%X, flags %u\n", c.cid.c_str(), static_cast<unsigned>(c.cardinality),
+                    c.classFlags);
+        std::printf("  sub-categories \"%s\", vendor \"%s\", version \"%s\", sdk \"%s\"\n", c.subCategories.c_str(),
+                    c.vendor.c_str(), c.version.c_str(), c.sdkVersion.c_str());
+    }
+    auto plugin = Plugin::create(*module, error);
+    if (!plugin) {
+        std::fprintf(stderr, "korvante info: %s\n", error.c_str());
+        return 1;
+    }
+    std::printf("processor:\n");
+    printBuses(*plugin, vst3::kAudio, "audio");
+    printBuses(*plugin, vst3::kEvent, "event");
+    std::printf("  latency %u samples, tail %u samples\n", plugin->processor()->getLatencySamples(),
+                plugin->processor()->getTailSamples());
+    return 0;
+}
+
+}  // namespace korvante::host

@@ -1,0 +1,49 @@
+// korvante: a command-line VST 3 host for the KORVANTE module.
+#include <cstdio>
+#include <cstring>
+
+#include "host/commands.h"
+#include "host/plugin.h"
+
+namespace korvante::host {
+
+std::string takeModuleOption(Arguments& args) {
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        if (args[i] == "--module" && i + 1 < args.size()) {
+            std::string path = args[i + 1];
+            args.erase(args.begin() + static_cast<std::ptrdiff_t>(i), args.begin() + static_cast<std::ptrdiff_t>(i) + 2);
+            return path;
+        }
+    }
+    return defaultModulePath().string();
+}
+
+}  // namespace korvante::host
+
+namespace {
+
+void usage(std::FILE* out) {
+    std::fprintf(out,
+                 "usage: korvante COMMAND [OPTIONS]\n"
+                 "  info [--module PATH]   show the module's factory, classes, buses, latency and tail\n");
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    using namespace korvante::host;
+    if (argc < 2) {
+        usage(stderr);
+        return 2;
+    }
+    const std::string command = argv[1];
+    Arguments args(argv + 2, argv + argc);
+    if (command == "info") return infoCommand(args);
+    if (command == "help" || command == "--help" || command == "-h") {
+        usage(stdout);
+        return 0;
+    }
+    std::fprintf(stderr, "korvante: unknown command '%s'\n", command.c_str());
+    usage(stderr);
+    return 2;
+}

@@ -1,0 +1,181 @@
+#include "host/plugin.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "platform/paths.h"
+
+namespace korvante::host {
+
+namespace {
+
+using EntryProc = bool (*)(void*);
+using ExitProc = bool (*)();
+
+#if defined(_WIN32)
+constexpr const char* kEntryName = "InitDll";
+constexpr const char* kExitName = "ExitDll";
+#else
+constexpr const char* kEntryName = "ModuleEntry";
+constexpr const char* kExitName = "ModuleExit";
+#endif
+
+std::string text(const char* s, std::size_t size) { return std::string(s, strnlen(s, size)); }
+
+}  // namespace
+
+std::string hexId(const char* tuid) {
+    std::string out;
+    char b[3];
+    for (int i = 0; i < 16; ++i) {
+        std::snprintf(b, sizeof b, "%02X", static_cast<unsigned char>(tuid[i]));
+        out += b;
+    }
+    return out;
+}
+
+std::unique_ptr<Module> Module::load(const std::filesystem::path& path, std::string& error) {
+    std::unique_ptr<Module> m(new Module);
+    m->library_ = platform::SharedLibrary::open(platform::vst3BinaryInBundle(path), error);
+    if (!m->library_) return nullptr;
+    if (auto entry = reinterpret_cast<EntryProc>(m->library_.symbol(kEntryName))) {
+        if (!entry(nullptr)) {
+            error = std::string(kEntryName) + " failed";
+            return nullptr;
+        }
+        m->entered_ = true;
+    }
+    auto getFactory = reinterpret_cast<vst3::GetFactoryProc>(m->library_.symbol("GetPluginFactory"));
+    if (!getFactory) {
+        error = "not a VST 3 module: no GetPluginFactory";
+        return nullptr;
+    }
+    m->factory_ = vst3::Ptr<vst3::IPluginFactory>::adopt(getFactory());
+    if (!m->factory_) {
+        error = "the module returned no factory";
+        return nullptr;
+    }
+    return m;
+}
+
+Module::~Module() {
+    factory_.reset();
+    if (entered_)
+        if (auto exit = reinterpret_cast<ExitProc>(library_.symbol(kExitName))) exit();
+}
+
+vst3::PFactoryInfo Module::factoryInfo() const {
+    vst3::PFactoryInfo info{};
+    factory_->getFactoryInfo(&info);
+    return info;
+}
+
+std::vector<ClassDescription> Module::classes() const {
+    std::vector<ClassDescription> out;
+    auto factory2 = vst3::Ptr<vst3::IPluginFactory2>::query(factory_.get());
+    const vst3::int32 count = factory_->countClasses();
+    for (vst3::int32 i = 0; i < count; ++i) {
+        ClassDescription d;
+        vst3::PClassInfo2 info2{};
+        if (factory2 && factory2->getClassInfo2(i, &info2) == vst3::kResultOk) {
+            d.name = text(info2.name, sizeof info2.name);
+            d.category = text(info2.category, sizeof info2.category);
+            d.subCategories = text(info2.subCategories, sizeof info2.subCategories);
+            d.vendor = text(info2.vendor, sizeof info2.vendor);
+            d.version = text(info2.version, sizeof info2.version);
+            d.sdkVersion = text(info2.sdkVersion, sizeof info2.sdkVersion);
+            d.classFlags = info2.classFlags;
+            d.cardinality = info2.cardinality;
+            d.cid = hexId(info2.cid);
+        } else {
+            vst3::PClassInfo info{};
+            if (factory_->getClassInfo(i, &info) != vst3::kResultOk) continue;
+            d.name = text(info.name, sizeof info.name);
+            d.category = text(info.category, sizeof info.category);
+            d.cardinality = info.cardinality;
+            d.cid = hexId(info.cid);
+        }
+        out.push_back(d);
+    }
+    return out;
+}
+
+std::unique_ptr<Plugin> Plugin::create(Module& module, std::string& error) {
+    std::unique_ptr<Plugin> p(new Plugin);
+    p->host_ = vst3::Ptr<HostApplication>::adopt(new HostApplication);
+    vst3::IPluginFactory* factory = module.factory();
+    // The first class of the audio-module category is the processor.
+    vst3::PClassInfo info{};
+    bool found = false;
+    for (vst3::int32 i = 0; i < factory->countClasses() && !found; ++i)
+        found = factory->getClassInfo(i, &info) == vst3::kResultOk && std::strcmp(info.category, "Audio Module Class") == 0;
+    if (!found) {
+        error = "the module has no audio processor class";
+        return nullptr;
+    }
+    void* obj = nullptr;
+    if (factory->createInstance(info.cid, vst3::IComponent::iid.data(), &obj) != vst3::kResultOk || !obj) {
+        error = "the processor could not be created";
+        return nullptr;
+    }
+    p->component_ = vst3::Ptr<vst3::IComponent>::adopt(static_cast<vst3::IComponent*>(obj));
+    if (p->component_->initialize(p->host_.get()) != vst3::kResultOk) {
+        error = "the processor did not initialise";
+        return nullptr;
+    }
+    p->processor_ = vst3::Ptr<vst3::IAudioProcessor>::query(p->component_.get());
+    if (!p->processor_) {
+        error = "the component is no audio processor";
+        return nullptr;
+    }
+
+    vst3::TUID controllerId{};
+    obj = nullptr;
+    if (p->component_->getControllerClassId(controllerId) == vst3::kResultOk &&
+        factory->createInstance(controllerId, vst3::IEditController::iid.data(), &obj) == vst3::kResultOk && obj) {
+        p->controller_ = vst3::Ptr<vst3::IEditController>::adopt(static_cast<vst3::IEditController*>(obj));
+        p->controller_->initialize(p->host_.get());
+        p->componentPoint_ = vst3::Ptr<vst3::IConnectionPoint>::query(p->component_.get());
+        p->controllerPoint_ = vst3::Ptr<vst3::IConnectionPoint>::query(p->controller_.get());
+        if (p->componentPoint_ && p->controllerPoint_) {
+            p->componentPoint_->connect(p->controllerPoint_.get());
+            p->controllerPoint_->connect(p->componentPoint_.get());
+        }
+    }
+    return p;
+}
+
+Plugin::~Plugin() {
+    if (componentPoint_ && controllerPoint_) {
+        componentPoint_->disconnect(controllerPoint_.get());
+        controllerPoint_->disconnect(componentPoint_.get());
+    }
+    if (controller_) controller_->terminate();
+    if (component_) component_->terminate();
+}
+
+std::vector<BusDescription> Plugin::buses(vst3::MediaType type, vst3::BusDirection dir) const {
+    std::vector<BusDescription> out;
+    const vst3::int32 count = component_->getBusCount(type, dir);
+    for (vst3::int32 i = 0; i < count; ++i) {
+        vst3::BusInfo b{};
+        if (component_->getBusInfo(type, dir, i, b) != vst3::kResultOk) continue;
+        char name[512];
+        vst3::toUtf8(b.name, 128, name, sizeof name);
+        out.push_back({name, b.mediaType, b.direction, b.channelCount, b.busType, b.flags});
+    }
+    return out;
+}
+
+std::filesystem::path defaultModulePath() {
+    const auto exe = platform::executablePath();
+    std::error_code ec;
+    for (auto dir = exe.parent_path(); !dir.empty(); dir = dir.parent_path()) {
+        const auto candidate = dir / "KORVANTE.vst3";
+        if (std::filesystem::exists(candidate, ec)) return candidate;
+        if (dir == dir.parent_path() || dir == exe.parent_path().parent_path()) break;
+    }
+    return platform::userVst3Folder() / "KORVANTE.vst3";
+}
+
+}  // namespace korvante::host

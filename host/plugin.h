@@ -1,0 +1,85 @@
+#pragma once
+// A plug-in module loaded as a DAW loads it: the module entry, the factory, a processor and a
+// controller connected through their connection points.
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "host/host_context.h"
+#include "platform/shared_library.h"
+#include "vst3/audio_processor.h"
+#include "vst3/component.h"
+#include "vst3/edit_controller.h"
+#include "vst3/factory.h"
+#include "vst3/message.h"
+
+namespace korvante::host {
+
+struct ClassDescription {
+    std::string name;
+    std::string category;
+    std::string subCategories;
+    std::string vendor;
+    std::string version;
+    std::string sdkVersion;
+    vst3::uint32 classFlags = 0;
+    vst3::int32 cardinality = 0;
+    std::string cid;  // 32 hex digits
+};
+
+struct BusDescription {
+    std::string name;
+    vst3::MediaType mediaType;
+    vst3::BusDirection direction;
+    vst3::int32 channelCount;
+    vst3::BusType busType;
+    vst3::uint32 flags;
+};
+
+class Module {
+public:
+    // Loads the module at `path` (a bundle folder or the binary itself); nothing on failure, with
+    // the reason in `error`.
+    static std::unique_ptr<Module> load(const std::filesystem::path& path, std::string& error);
+    ~Module();
+
+    vst3::IPluginFactory* factory() const noexcept { return factory_.get(); }
+    vst3::PFactoryInfo factoryInfo() const;
+    std::vector<ClassDescription> classes() const;
+
+private:
+    Module() = default;
+    platform::SharedLibrary library_;
+    vst3::Ptr<vst3::IPluginFactory> factory_;
+    bool entered_ = false;
+};
+
+// One processor and its controller, initialised and connected.
+class Plugin {
+public:
+    static std::unique_ptr<Plugin> create(Module& module, std::string& error);
+    ~Plugin();
+
+    vst3::IComponent* component() const noexcept { return component_.get(); }
+    vst3::IAudioProcessor* processor() const noexcept { return processor_.get(); }
+    vst3::IEditController* controller() const noexcept { return controller_.get(); }
+    std::vector<BusDescription> buses(vst3::MediaType type, vst3::BusDirection dir) const;
+
+private:
+    Plugin() = default;
+    vst3::Ptr<HostApplication> host_;
+    vst3::Ptr<vst3::IComponent> component_;
+    vst3::Ptr<vst3::IAudioProcessor> processor_;
+    vst3::Ptr<vst3::IEditController> controller_;
+    vst3::Ptr<vst3::IConnectionPoint> componentPoint_, controllerPoint_;
+};
+
+// The module to use when none is named: the bundle beside this executable, else the user's
+// installed one.
+std::filesystem::path defaultModulePath();
+
+std::string hexId(const char* tuid);
+
+}  // namespace korvante::host

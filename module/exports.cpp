@@ -1,0 +1,18 @@
+// The module's exported entry points. Only these are visible outside the module.
+#include "shell/module_entry.h"
+
+#if defined(_WIN32)
+#define KORVANTE_EXPORT extern "C" __declspec(dllexport)
+#else
+#define KORVANTE_EXPORT extern "C" __attribute__((visibility("default")))
+#endif
+
+KORVANTE_EXPORT ::vst3::IPluginFactory* VST3_API GetPluginFactory() { return jsfx::vst3::pluginFactory(); }
+
+#if defined(_WIN32)
+KORVANTE_EXPORT bool InitDll() { return jsfx::vst3::moduleEnter(); }
+KORVANTE_EXPORT bool ExitDll() { return jsfx::vst3::moduleExit(); }
+#else
+KORVANTE_EXPORT bool ModuleEntry(void*) { return jsfx::vst3::moduleEnter(); }
+KORVANTE_EXPORT bool ModuleExit() { return jsfx::vst3::moduleExit(); }
+#endif

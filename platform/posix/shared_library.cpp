@@ -1,0 +1,45 @@
+#include "platform/shared_library.h"
+
+#include <dlfcn.h>
+
+#include <system_error>
+#include <utility>
+
+namespace platform {
+
+SharedLibrary::~SharedLibrary() {
+    if (handle_) dlclose(handle_);
+}
+
+SharedLibrary::SharedLibrary(SharedLibrary&& other) noexcept : handle_(std::exchange(other.handle_, nullptr)) {}
+
+SharedLibrary& SharedLibrary::operator=(SharedLibrary&& other) noexcept {
+    std::swap(handle_, other.handle_);
+    return *this;
+}
+
+SharedLibrary SharedLibrary::open(const std::filesystem::path& path, std::string& error) {
+    SharedLibrary lib;
+    lib.handle_ = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (!lib.handle_) {
+        const char* e = dlerror();
+        error = e ? e : "cannot load " + path.string();
+    }
+    return lib;
+}
+
+void* SharedLibrary::symbol(const char* name) const noexcept { return handle_ ? dlsym(handle_, name) : nullptr; }
+
+std::filesystem::path vst3BinaryInBundle(const std::filesystem::path& bundle) {
+    std::error_code ec;
+    if (!std::filesystem::is_directory(bundle, ec)) return bundle;
+    return bundle / "Contents" / "x86_64-linux" / bundle.stem().concat(".so");
+}
+
+std::filesystem::path executablePath() {
+    std::error_code ec;
+    auto p = std::filesystem::read_symlink("/proc/self/exe", ec);
+    return ec ? std::filesystem::path() : p;
+}
+
+}  // namespace platform

@@ -1,0 +1,33 @@
+#pragma once
+// Loading a shared library (a plug-in module) and finding its symbols.
+#include <filesystem>
+#include <string>
+
+namespace platform {
+
+class SharedLibrary {
+public:
+    SharedLibrary() = default;
+    ~SharedLibrary();
+    SharedLibrary(SharedLibrary&& other) noexcept;
+    SharedLibrary& operator=(SharedLibrary&& other) noexcept;
+    SharedLibrary(const SharedLibrary&) = delete;
+    SharedLibrary& operator=(const SharedLibrary&) = delete;
+
+    // Loads `path`; on failure returns an empty library and sets `error`.
+    static SharedLibrary open(const std::filesystem::path& path, std::string& error);
+
+    explicit operator bool() const noexcept { return handle_ != nullptr; }
+    void* symbol(const char* name) const noexcept;
+
+private:
+    void* handle_ = nullptr;
+};
+
+// The file inside a VST 3 bundle that holds this platform's code; a plain file is returned as is.
+std::filesystem::path vst3BinaryInBundle(const std::filesystem::path& bundle);
+
+// Absolute path of the running executable (empty when unknown).
+std::filesystem::path executablePath();
+
+}  // namespace platform

@@ -1,0 +1,87 @@
+#include "shell/module_entry.h"
+
+#include <mutex>
+#include <vector>
+
+#include "shell/factory.h"
+
+namespace jsfx::vst3 {
+
+namespace {
+
+struct ModuleState {
+    std::mutex mutex;
+    int useCount = 0;
+    std::vector<ModuleHook> initializers;
+    std::vector<ModuleHook> terminators;
+    PluginFactory* factory = nullptr;
+};
+
+ModuleState& state() {
+    static ModuleState s;
+    return s;
+}
+
+}  // namespace
+
+void registerModuleInitializer(ModuleHook hook) {
+    std::lock_guard lock(state().mutex);
+    state().initializers.push_back(hook);
+}
+
+void registerModuleTerminator(ModuleHook hook) {
+    std::lock_guard lock(state().mutex);
+    state().terminators.push_back(hook);
+}
+
+bool moduleEnter() {
+    auto& s = state();
+    std::vector<ModuleHook> run;
+    {
+        std::lock_guard lock(s.mutex);
+        if (++s.useCount == 1) run = s.initializers;
+    }
+    for (auto hook : run) hook();
+    return true;
+}
+
+bool moduleExit() {
+    auto& s = state();
+    std::vector<ModuleHook> run;
+    bool result = false;
+    {
+        std::lock_guard lock(s.mutex);
+        --s.useCount;
+        if (s.useCount == 0) {
+            run = s.terminators;
+            result = true;
+        } else {
+            result = s.useCount > 0;
+        }
+    }
+    for (auto hook : run) hook();
+    return result;
+}
+
+int moduleUseCount() {
+    std::lock_guard lock(state().mutex);
+    return state().useCount;
+}
+
+::vst3::IPluginFactory* pluginFactory() {
+    auto& s = state();
+    std::lock_guard lock(s.mutex);
+    if (!s.factory) {
+        // The module keeps a reference of its own, so the factory lives as long as the module and
+        // every call hands out the same object.
+        try {
+            s.factory = new PluginFactory(moduleInfo());
+        } catch (...) {
+            return nullptr;
+        }
+    }
+    s.factory->addRef();
+    return s.factory;
+}
+
+}  // namespace jsfx::vst3

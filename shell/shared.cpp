@@ -1,0 +1,45 @@
+#include "shell/shared.h"
+
+namespace jsfx::vst3 {
+
+namespace {
+
+struct Registry {
+    std::mutex mutex;
+    std::map<std::int64_t, std::weak_ptr<Shared>> objects;
+    std::int64_t nextId = 1;
+};
+
+Registry& registry() {
+    static Registry r;
+    return r;
+}
+
+}  // namespace
+
+Shared::Shared(std::unique_ptr<Program> program, const ProgramDescriptor& descriptor)
+    : runner(std::move(program), &descriptor) {}
+
+Shared::~Shared() = default;
+
+void Shared::registerObject(const std::shared_ptr<Shared>& shared) {
+    auto& r = registry();
+    std::lock_guard lock(r.mutex);
+    shared->registryId = r.nextId++;
+    r.objects[shared->registryId] = shared;
+}
+
+void Shared::unregisterObject(std::int64_t id) {
+    auto& r = registry();
+    std::lock_guard lock(r.mutex);
+    r.objects.erase(id);
+}
+
+std::shared_ptr<Shared> Shared::find(std::int64_t id) {
+    auto& r = registry();
+    std::lock_guard lock(r.mutex);
+    auto it = r.objects.find(id);
+    return it == r.objects.end() ? nullptr : it->second.lock();
+}
+
+}  // namespace jsfx::vst3
