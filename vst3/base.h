@@ -86,17 +86,25 @@ struct Uid {
 
 constexpr char byteOf(uint32 word, int shift) { return static_cast<char>((word >> shift) & 0xFF); }
 
-constexpr Uid makeUid(uint32 l1, uint32 l2, uint32 l3, uint32 l4) {
-#if VST3_COM_COMPATIBLE
-    // COM GUID layout: Data1 and Data2/Data3 little-endian, the rest in order.
-    return Uid{{byteOf(l1, 0), byteOf(l1, 8), byteOf(l1, 16), byteOf(l1, 24), byteOf(l2, 16), byteOf(l2, 24),
-                byteOf(l2, 0), byteOf(l2, 8), byteOf(l3, 24), byteOf(l3, 16), byteOf(l3, 8), byteOf(l3, 0),
-                byteOf(l4, 24), byteOf(l4, 16), byteOf(l4, 8), byteOf(l4, 0)}};
-#else
+enum class UidOrder { com, bigEndian };
+
+// The 16 bytes of an id in the given order: COM's GUID layout stores the first word and the two
+// halves of the second little-endian; elsewhere all four words are stored big-endian.
+constexpr Uid makeUidInOrder(UidOrder order, uint32 l1, uint32 l2, uint32 l3, uint32 l4) {
+    if (order == UidOrder::com)
+        return Uid{{byteOf(l1, 0), byteOf(l1, 8), byteOf(l1, 16), byteOf(l1, 24), byteOf(l2, 16), byteOf(l2, 24),
+                    byteOf(l2, 0), byteOf(l2, 8), byteOf(l3, 24), byteOf(l3, 16), byteOf(l3, 8), byteOf(l3, 0),
+                    byteOf(l4, 24), byteOf(l4, 16), byteOf(l4, 8), byteOf(l4, 0)}};
     return Uid{{byteOf(l1, 24), byteOf(l1, 16), byteOf(l1, 8), byteOf(l1, 0), byteOf(l2, 24), byteOf(l2, 16),
                 byteOf(l2, 8), byteOf(l2, 0), byteOf(l3, 24), byteOf(l3, 16), byteOf(l3, 8), byteOf(l3, 0),
                 byteOf(l4, 24), byteOf(l4, 16), byteOf(l4, 8), byteOf(l4, 0)}};
-#endif
+}
+
+inline constexpr UidOrder kPlatformUidOrder = VST3_COM_COMPATIBLE ? UidOrder::com : UidOrder::bigEndian;
+
+// An id from the four 32-bit words the interface documentation gives, in this platform's order.
+constexpr Uid makeUid(uint32 l1, uint32 l2, uint32 l3, uint32 l4) {
+    return makeUidInOrder(kPlatformUidOrder, l1, l2, l3, l4);
 }
 
 class FUnknown {
