@@ -1,0 +1,101 @@
+// The shared object: registry ids, the connection message, and who keeps the program alive.
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+
+#include "shell/controller.h"
+#include "shell/processor.h"
+#include "shell/shared_message.h"
+
+namespace jsfx::vst3 {
+namespace {
+
+using api::Ptr;
+
+struct Instance {
+    Ptr<Processor> processor = Ptr<Processor>::adopt(new Processor(moduleInfo()));
+    Ptr<Controller> controller = Ptr<Controller>::adopt(new Controller(moduleInfo()));
+    Instance() {
+        processor->initialize(nullptr);
+        controller->initialize(nullptr);
+    }
+    void connect() {
+        processor->connect(controller.get());
+        controller->connect(processor.get());
+    }
+};
+
+TEST(Shared, InstancesGetConsecutiveIdsAndOnlyTheirOwnObject) {
+    Instance a, b;
+    a.connect();
+    b.connect();
+    const auto ida = a.processor->shared()->registryId;
+    const auto idb = b.processor->shared()->registryId;
+    EXPECT_EQ(idb, ida + 1);
+    EXPECT_EQ(a.controller->shared(), a.processor->shared());
+    EXPECT_EQ(b.controller->shared(), b.processor->shared());
+    EXPECT_NE(a.controller->shared(), b.controller->shared());
+    EXPECT_EQ(Shared::find(ida), a.processor->shared());
+}
+
+TEST(Shared, LastOwnerDestroysTheProgram) {
+    Instance i;
+    i.connect();
+    std::weak_ptr<Shared> weak = i.processor->shared();
+    const auto id = i.processor->shared()->registryId;
+    i.controller->disconnect(i.processor.get());
+    i.processor->disconnect(i.controller.get());
+    i.processor->terminate();
+    i.processor.reset();
+    EXPECT_EQ(Shared::find(id), nullptr) << "the destroyed processor unregistered it";
+    EXPECT_FALSE(weak.expired()) << "the controller still holds it";
+    i.controller->terminate();
+    EXPECT_TRUE(weak.expired());
+}
+
+TEST(Shared, ControllerConnectingAfterTheProcessorIsGoneFindsNothing) {
+    std::int64_t id = 0;
+    {
+        Instance gone;
+        id = gone.processor->shared()->registryId;
+    }
+    auto controller = Ptr<Controller>::adopt(new Controller(moduleInfo()));
+    controller->initialize(nullptr);
+    sendSharedMessage(nullptr, controller.get(), id);
+    EXPECT_EQ(controller->shared(), nullptr);
+}
+
+TEST(Shared, OtherMessagesAreNotTakenForTheConnection) {
+    auto message = allocateMessage(nullptr);
+    message->setMessageID("something.else");
+    message->getAttributes()->setInt("id", 1);
+    EXPECT_FALSE(sharedIdFromMessage(message.get()));
+    message->setMessageID("jsfx.shared");
+    EXPECT_EQ(sharedIdFromMessage(message.get()), 1);
+}
+
+TEST(Shared, LockedSectionClearsTheFlagEvenWhenTheBodyThrows) {
+    Instance i;
+    auto& shared = *i.processor->shared();
+    EXPECT_THROW(shared.lockedSection([&]() -> int {
+        EXPECT_TRUE(shared.lockWanted.load());
+        throw std::runtime_error("x");
+    }),
+                 std::runtime_error);
+    EXPECT_FALSE(shared.lockWanted.load());
+    EXPECT_TRUE(shared.mutex.try_lock());
+    shared.mutex.unlock();
+}
+
+TEST(Shared, AudioLockGivesUpUnlessALockedSectionIsAnnounced) {
+    Instance i;
+    auto& shared = *i.processor->shared();
+    {
+        auto held = shared.plainLock();
+        EXPECT_FALSE(shared.tryAudioLock().owns_lock()) << "an unannounced holder makes the block silent";
+    }
+    EXPECT_TRUE(shared.tryAudioLock().owns_lock());
+}
+
+}  // namespace
+}  // namespace jsfx::vst3
