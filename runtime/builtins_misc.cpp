@@ -1,0 +1,89 @@
+// Built-ins that talk to the host side of the program: slider gestures, the undo point, the clock
+// and MIDI.
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <limits>
+
+#include "runtime/builtins.h"
+
+namespace jsfx::builtin {
+
+namespace {
+
+// Position of x among the slider variables (0 for slider1), or -1 when x is not one of them.
+std::ptrdiff_t sliderPosition(const Program& p, const Var& x) noexcept {
+    const std::less<const Var*> before;
+    if (before(&x, p.sliders) || !before(&x, p.sliders + Program::kSliders)) return -1;
+    return &x - p.sliders;
+}
+
+// Slider bits named by x: the slider's own bit when x is one of the slider variables, else the value
+// taken as a bit set (bit k = slider k + 1) for the first mask word.
+struct SliderBits {
+    std::size_t word;
+    std::uint64_t bits;
+};
+
+SliderBits sliderBits(const Program& p, const Var& x) noexcept {
+    if (const std::ptrdiff_t position = sliderPosition(p, x); position >= 0) {
+        const auto bit = static_cast<std::size_t>(position);
+        return {bit / 64, std::uint64_t{1} << (bit % 64)};
+    }
+    const double v = std::fabs(x.value) + 0.0001;
+    if (std::isnan(v)) return {0, 0};
+    if (v >= 9223372036854775807.0) return {0, static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max())};
+    return {0, static_cast<std::uint64_t>(static_cast<std::int64_t>(v))};
+}
+
+// The MIDI bus of receive and send: max(int(midi_bus), 0).
+std::int32_t midiBus(const Program& p) noexcept { return std::max(argInt(p.b.midi_bus.value), 0); }
+
+std::uint8_t midiByte(double x) noexcept { return static_cast<std::uint8_t>(argInt(x) & 0xFF); }
+
+}  // namespace
+
+double slider_automate(Program& p, const Var& x) noexcept {
+    const SliderBits s = sliderBits(p, x);
+    p.automateMask[s.word].fetch_or(s.bits);
+    p.changedMask[s.word].fetch_or(s.bits);
+    return 0.0;
+}
+
+double sliderchange(Program& p, const Var& x) noexcept {
+    // A slider variable always names its slider, even when its value happens to be -1.
+    if (sliderPosition(p, x) < 0 && argInt(x.value) == -1) {
+        p.undoPointRequested.store(1);
+        return 0.0;
+    }
+    const SliderBits s = sliderBits(p, x);
+    p.changedMask[s.word].fetch_or(s.bits);
+    return 0.0;
+}
+
+double time_precise(Program& p) { return p.preciseClock ? p.preciseClock() : 0.0; }
+
+double pow(double x, double y) noexcept { return std::pow(x, y); }
+
+double midirecv(Program& p, double& offset, double& msg1, double& msg2, double& msg3) noexcept {
+    const std::int32_t bus = midiBus(p);
+    while (p.midiReadPos < p.midiIn.size()) {
+        const MidiEvent& e = p.midiIn[static_cast<std::size_t>(p.midiReadPos++)];
+        if (e.bus != bus) continue;
+        offset = e.offset;
+        msg1 = e.status;
+        msg2 = e.data1;
+        msg3 = e.data2;
+        return 1.0;
+    }
+    return 0.0;
+}
+
+double midisend(Program& p, double offset, double msg1, double msg2, double msg3) {
+    const std::int32_t last = std::max(p.midiBlockLength - 1, 0);
+    p.midiOut.push_back(MidiEvent{std::clamp(argInt(offset), 0, last), midiByte(msg1), midiByte(msg2),
+                                  midiByte(msg3), static_cast<std::uint8_t>(std::min(midiBus(p), 255))});
+    return msg1;
+}
+
+}  // namespace jsfx::builtin
