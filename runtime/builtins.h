@@ -5,8 +5,8 @@
 // that namespace reaches the C library's functions of the same names only as std::memset etc.
 //
 // Conventions shared by every function here:
-// - Integer arguments are converted with argInt below: builtinInt of the number model applied to the
-//   magnitude, so that a whole number converts to itself whatever its sign (-1 stays -1).
+// - Integer arguments are converted with builtinInt of the number model, so that a whole number
+//   converts to itself whatever its sign (-1 stays -1).
 // - Memory ranges are clipped to program memory; single-slot accessors (gmem, slider, spl) hand out
 //   the program's dummy slot when the index is out of range.
 // - Strings are named by numbers (see StringTable). A number that names no (writable) string leaves
@@ -23,9 +23,6 @@
 #include "runtime/program.h"
 
 namespace jsfx::builtin {
-
-// Integer argument of a built-in (see above).
-inline std::int32_t argInt(double x) noexcept { return x < 0.0 ? -builtinInt(-x) : builtinInt(x); }
 
 // --- Memory -------------------------------------------------------------------------------------
 

@@ -8,8 +8,8 @@
 namespace jsfx::builtin {
 
 double memset(Program& p, double dest, double value, double length) noexcept {
-    std::int64_t start = argInt(dest);
-    std::int64_t count = argInt(length);
+    std::int64_t start = builtinInt(dest);
+    std::int64_t count = builtinInt(length);
     if (start < 0) {
         count += start;
         start = 0;
@@ -20,9 +20,9 @@ double memset(Program& p, double dest, double value, double length) noexcept {
 }
 
 double memcpy(Program& p, double dest, double src, double length) noexcept {
-    std::int64_t to = argInt(dest);
-    std::int64_t from = argInt(src);
-    std::int64_t count = argInt(length);
+    std::int64_t to = builtinInt(dest);
+    std::int64_t from = builtinInt(src);
+    std::int64_t count = builtinInt(length);
     if (to == from) return dest;
     const std::int64_t shift = std::max<std::int64_t>(0, -std::min(to, from));
     to += shift;
@@ -44,12 +44,12 @@ double& gmem(Program& p, double index) noexcept {
 }
 
 double& slider(Program& p, double index) noexcept {
-    const std::int32_t i = argInt(index);
+    const std::int32_t i = builtinInt(index);
     return i >= 1 && i <= Program::kSliders ? p.slider(i).value : p.memory.dummySlot();
 }
 
 double& spl(Program& p, double index) noexcept {
-    const std::int32_t i = argInt(index);
+    const std::int32_t i = builtinInt(index);
     return i >= 0 && i < Program::kChannels ? p.spl[i].value : p.memory.dummySlot();
 }
 

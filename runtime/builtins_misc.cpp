@@ -37,9 +37,9 @@ SliderBits sliderBits(const Program& p, const Var& x) noexcept {
 }
 
 // The MIDI bus of receive and send: max(int(midi_bus), 0).
-std::int32_t midiBus(const Program& p) noexcept { return std::max(argInt(p.b.midi_bus.value), 0); }
+std::int32_t midiBus(const Program& p) noexcept { return std::max(builtinInt(p.b.midi_bus.value), 0); }
 
-std::uint8_t midiByte(double x) noexcept { return static_cast<std::uint8_t>(argInt(x) & 0xFF); }
+std::uint8_t midiByte(double x) noexcept { return static_cast<std::uint8_t>(builtinInt(x) & 0xFF); }
 
 }  // namespace
 
@@ -52,7 +52,7 @@ double slider_automate(Program& p, const Var& x) noexcept {
 
 double sliderchange(Program& p, const Var& x) noexcept {
     // A slider variable always names its slider, even when its value happens to be -1.
-    if (sliderPosition(p, x) < 0 && argInt(x.value) == -1) {
+    if (sliderPosition(p, x) < 0 && builtinInt(x.value) == -1) {
         p.undoPointRequested.store(1);
         return 0.0;
     }
@@ -81,7 +81,7 @@ double midirecv(Program& p, double& offset, double& msg1, double& msg2, double& 
 
 double midisend(Program& p, double offset, double msg1, double msg2, double msg3) {
     const std::int32_t last = std::max(p.midiBlockLength - 1, 0);
-    p.midiOut.push_back(MidiEvent{std::clamp(argInt(offset), 0, last), midiByte(msg1), midiByte(msg2),
+    p.midiOut.push_back(MidiEvent{std::clamp(builtinInt(offset), 0, last), midiByte(msg1), midiByte(msg2),
                                   midiByte(msg3), static_cast<std::uint8_t>(std::min(midiBus(p), 255))});
     return msg1;
 }

@@ -36,11 +36,11 @@ double strcpy_substr(Program& p, std::span<const double> args) {
     if (!to) return dest;
 
     const auto n = static_cast<std::int64_t>(from->size());
-    std::int64_t offset = argInt(args[2]);
+    std::int64_t offset = builtinInt(args[2]);
     if (offset < 0) offset = std::max<std::int64_t>(n + offset, 0);
     std::int64_t count = n - offset;
     if (args.size() >= 4) {
-        const std::int64_t maxlen = argInt(args[3]);
+        const std::int64_t maxlen = builtinInt(args[3]);
         count = maxlen < 0 ? count + maxlen : std::min(count, maxlen);
     }
     if (count <= 0 || offset >= n) {
@@ -56,7 +56,7 @@ double str_getchar(Program& p, double s, double offset) {
     const std::string* str = p.strings.read(s);
     if (!str) return 0.0;
     const auto n = static_cast<std::int64_t>(str->size());
-    std::int64_t at = argInt(offset);
+    std::int64_t at = builtinInt(offset);
     if (at < 0) at += n;
     if (at < 0 || at >= n) return 0.0;
     return static_cast<unsigned char>((*str)[static_cast<std::size_t>(at)]);
@@ -67,7 +67,7 @@ double str_getchar(Program&, double, double, double) { return 0.0; }
 double str_setlen(Program& p, double s, double length) {
     std::string* str = p.strings.write(s);
     if (!str) return s;
-    const auto n = std::clamp<std::int64_t>(argInt(length), 0, static_cast<std::int64_t>(kStringLengthLimit));
+    const auto n = std::clamp<std::int64_t>(builtinInt(length), 0, static_cast<std::int64_t>(kStringLengthLimit));
     str->resize(static_cast<std::size_t>(n), ' ');
     return s;
 }

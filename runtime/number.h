@@ -31,13 +31,15 @@ inline std::uint32_t memoryIndex(double x) noexcept {
     return static_cast<std::uint32_t>(v);
 }
 
-// Integer argument of a built-in function: x + 0.0001 truncated; NaN gives 0; out of range clamps.
+// Integer argument of a built-in function: the magnitude plus 0.0001, truncated, with the sign put
+// back (so -1 stays -1 and 2.9999 becomes 3); NaN gives 0; out of range clamps to the int32 limits.
 inline std::int32_t builtinInt(double x) noexcept {
-    const double v = x + 0.0001;
-    if (std::isnan(v)) return 0;
-    if (v >= 2147483647.0) return std::numeric_limits<std::int32_t>::max();
-    if (v <= -2147483648.0) return std::numeric_limits<std::int32_t>::min();
-    return static_cast<std::int32_t>(v);
+    if (std::isnan(x)) return 0;
+    const double v = std::fabs(x) + 0.0001;
+    const std::int32_t magnitude = v >= 2147483647.0 ? std::numeric_limits<std::int32_t>::max()
+                                                     : static_cast<std::int32_t>(v);
+    if (x >= 0.0) return magnitude;
+    return v >= 2147483648.0 ? std::numeric_limits<std::int32_t>::min() : -magnitude;
 }
 
 // A program variable. Assigning a computed double applies the store rule; assigning another Var

@@ -16,7 +16,7 @@ constexpr std::int64_t kValueBytes = 4;
 
 // The channel buffer when `handle` names it (handle 0 while the serialize section runs), else null.
 std::string* channel(Program& p, double handle) noexcept {
-    return argInt(handle) == 0 ? p.serializeBuffer : nullptr;
+    return builtinInt(handle) == 0 ? p.serializeBuffer : nullptr;
 }
 
 // Round to nearest float. Magnitudes that round past the largest float become infinities, stated
@@ -78,8 +78,8 @@ double file_var(Program& p, double handle, double& v) {
 double file_mem(Program& p, double handle, double offset, double length) {
     std::string* buffer = channel(p, handle);
     if (!buffer) return 0.0;
-    const std::int64_t start = argInt(offset);
-    const std::int64_t count = argInt(length);
+    const std::int64_t start = builtinInt(offset);
+    const std::int64_t count = builtinInt(length);
     if (start < 0 || count <= 0) return 0.0;
 
     const std::int64_t size = p.memory.size();

@@ -136,7 +136,7 @@ void putCharacterCode(Output& out, double value) {
 void convert(Program& p, Output& out, const Conversion& c, double value) {
     switch (c.letter) {
         case 'd': case 'i': case 'u': case 'x': case 'X':
-            out.format(c.cFormat(), static_cast<int>(argInt(value)));
+            out.format(c.cFormat(), static_cast<int>(builtinInt(value)));
             break;
         case 'e': case 'E': case 'f': case 'g': case 'G':
             out.format(c.cFormat(), value);

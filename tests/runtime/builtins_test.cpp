@@ -40,9 +40,9 @@ TEST(BuiltinArgInt, WholeNumbersConvertToThemselvesWhateverTheSign) {
         std::int32_t expected;
     };
     const Case cases[] = {{0.0, 0},    {2.99995, 3},  {2.9, 2},    {-1.0, -1},   {-10.0, -10},
-                          {-2.9, -2},  {-0.5, 0},     {1e300, 2147483647}, {-1e300, -2147483647},
+                          {-2.9, -2},  {-0.5, 0},     {1e300, 2147483647}, {-1e300, -2147483647 - 1},
                           {std::nan(""), 0}};
-    for (const auto& c : cases) EXPECT_EQ(builtin::argInt(c.x), c.expected) << c.x;
+    for (const auto& c : cases) EXPECT_EQ(builtinInt(c.x), c.expected) << c.x;
 }
 
 class BuiltinMemoryTest : public ::testing::Test {

@@ -56,6 +56,8 @@ TEST(NumberModel, MemoryIndexConversions) {
     EXPECT_EQ(builtinInt(2.9999), 3);
     EXPECT_EQ(builtinInt(2.999), 2);
     EXPECT_EQ(builtinInt(-2.5), -2);
+    EXPECT_EQ(builtinInt(-1), -1) << "whole numbers keep their value whatever the sign";
+    EXPECT_EQ(builtinInt(-9.99995), -10);
     EXPECT_EQ(builtinInt(NAN), 0);
     EXPECT_EQ(builtinInt(1e300), std::numeric_limits<std::int32_t>::max());
     EXPECT_EQ(builtinInt(-1e300), std::numeric_limits<std::int32_t>::min());
