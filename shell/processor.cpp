@@ -7,6 +7,7 @@
 #include "platform/fpu.h"
 #include "platform/paths.h"
 #include "runtime/gmem.h"
+#include "runtime/preset_store.h"
 #include "runtime/stable_sort.h"
 #include "shell/midi_conversion.h"
 #include "shell/shared_message.h"
@@ -57,6 +58,7 @@ api::tresult Processor::initialize(api::FUnknown* context) {
     hostContext_ = api::Ptr<api::FUnknown>::share(context);
     declareBuses();
     configureGMemDirectory();
+    configurePresetDirectory();
     try {
         auto program = info_.createProgram();
         if (program) {
