@@ -8,6 +8,8 @@ namespace korvante::host {
 using Arguments = std::vector<std::string>;
 
 int infoCommand(const Arguments& args);
+int renderCommand(const Arguments& args);
+int demoCommand(const Arguments& args);
 
 // Takes "--module PATH" out of `args`; the default module otherwise.
 std::string takeModuleOption(Arguments& args);

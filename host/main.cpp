@@ -25,7 +25,12 @@ namespace {
 void usage(std::FILE* out) {
     std::fprintf(out,
                  "usage: korvante COMMAND [OPTIONS]\n"
-                 "  info [--module PATH]   show the module's factory, classes, buses, latency and tail\n");
+                 "  info [--module PATH]    show the module's factory, classes, buses, latency and tail\n"
+                 "  render IN OUT [--set NAME=VALUE]... [--rate HZ] [--block N] [--no-compensate]\n"
+                 "                          process an audio file; NAME is a parameter id or title, VALUE\n"
+                 "                          a number in its units or one of its value texts\n"
+                 "  demo [DIR]              render a synthesised riff through a few settings into DIR\n"
+                 "All commands take --module PATH (default: the bundle beside this program, else ~/.vst3).\n");
 }
 
 }  // namespace
@@ -39,6 +44,8 @@ int main(int argc, char** argv) {
     const std::string command = argv[1];
     Arguments args(argv + 2, argv + argc);
     if (command == "info") return infoCommand(args);
+    if (command == "render") return renderCommand(args);
+    if (command == "demo") return demoCommand(args);
     if (command == "help" || command == "--help" || command == "-h") {
         usage(stdout);
         return 0;

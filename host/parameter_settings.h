@@ -1,0 +1,22 @@
+#pragma once
+// "--set NAME=VALUE": a parameter named by its id or its title (any letter case), set to a value in
+// the parameter's own units or to one of its value texts ("Studio", "On").
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "vst3/edit_controller.h"
+
+namespace korvante::host {
+
+struct ParameterSetting {
+    vst3::ParamID id;
+    vst3::ParamValue normalized;
+};
+
+// Resolves "NAME=VALUE" through the controller; nothing and a reason when the name is unknown or the
+// value out of range or unreadable.
+std::optional<ParameterSetting> resolveSetting(vst3::IEditController& controller, const std::string& assignment,
+                                               std::string& error);
+
+}  // namespace korvante::host
