@@ -1,0 +1,138 @@
+// End to end: the korvante host renders files through the built module.
+#include <gtest/gtest.h>
+#include <sndfile.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <fstream>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "host/audio_file.h"
+
+namespace korvante::host {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct HostRun {
+    int exitCode;
+    std::string output;
+};
+
+// Runs the built korvante host with `args` (our own paths and words only), capturing its output.
+HostRun korvante(const std::string& args) {
+    const char* host = std::getenv("KORVANTE_HOST");
+    const char* module = std::getenv("KORVANTE_MODULE");
+    if (!host || !module) return {-1, "KORVANTE_HOST / KORVANTE_MODULE not set"};
+    const fs::path bundle = fs::path(module).parent_path().parent_path().parent_path();
+    const std::string command = std::string("'") + host + "' " + args + " --module '" + bundle.string() + "' 2>&1";
+    HostRun run{-1, ""};
+    if (FILE* p = popen(command.c_str(), "r")) {
+        char buffer[4096];
+        while (std::fgets(buffer, sizeof buffer, p)) run.output += buffer;
+        const int status = pclose(p);
+        run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+    return run;
+}
+
+class RenderTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir = fs::temp_directory_path() / ("korvante-render-" + std::to_string(::getpid()) + "-" +
+                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::create_directories(dir);
+    }
+    void TearDown() override { fs::remove_all(dir); }
+
+    fs::path write(const char* name, int channels, double rate, int format, std::size_t frames) {
+        Audio a;
+        a.sampleRate = rate;
+        a.format = format;
+        a.channels.assign(static_cast<std::size_t>(channels), std::vector<double>(frames));
+        for (std::size_t i = 0; i < frames; ++i)
+            for (int c = 0; c < channels; ++c)
+                a.channels[static_cast<std::size_t>(c)][i] = 0.3 * std::sin(0.01 * static_cast<double>(i) * (c + 1)) *
+                                                              std::exp(-1e-4 * static_cast<double>(i % 20000));
+        std::string error;
+        EXPECT_TRUE(writeAudio(dir / name, a, error)) << error;
+        return dir / name;
+    }
+
+    fs::path dir;
+};
+
+// The lag (in samples, -64..64) at which `out` best matches `in`.
+int bestLag(const std::vector<double>& in, const std::vector<double>& out) {
+    int best = 0;
+    double bestScore = -1e300;
+    for (int lag = -64; lag <= 64; ++lag) {
+        double score = 0;
+        for (std::size_t i = 2000; i + 2000 < in.size(); ++i) {
+            const auto j = static_cast<std::ptrdiff_t>(i) + lag;
+            score += in[i] * out[static_cast<std::size_t>(j)];
+        }
+        if (score > bestScore) {
+            bestScore = score;
+            best = lag;
+        }
+    }
+    return best;
+}
+
+TEST_F(RenderTest, OutputKeepsLengthRateChannelsAndFormatAndLinesUp) {
+    const struct {
+        const char* name;
+        int channels;
+        double rate;
+        int format;
+    } cases[] = {
+        {"mono.wav", 1, 44100, SF_FORMAT_WAV | SF_FORMAT_PCM_16},
+        {"stereo.flac", 2, 48000, SF_FORMAT_FLAC | SF_FORMAT_PCM_24},
+        {"float.wav", 2, 96000, SF_FORMAT_WAV | SF_FORMAT_FLOAT},
+    };
+    for (const auto& c : cases) {
+        const auto in = write(c.name, c.channels, c.rate, c.format, 30011);
+        const auto out = dir / (std::string("out-") + c.name);
+        const HostRun run = korvante("render '" + in.string() + "' '" + out.string() + "' --block 333");
+        ASSERT_EQ(run.exitCode, 0) << run.output;
+        std::string error;
+        auto a = readAudio(in, error);
+        auto b = readAudio(out, error);
+        ASSERT_TRUE(a && b) << error;
+        EXPECT_EQ(b->frames(), a->frames()) << c.name;
+        EXPECT_EQ(b->channels.size(), a->channels.size()) << c.name;
+        EXPECT_EQ(b->sampleRate, a->sampleRate) << c.name;
+        EXPECT_EQ(b->format, a->format) << c.name;
+        EXPECT_NEAR(bestLag(a->channels[0], b->channels[0]), 0, 2) << c.name;
+    }
+}
+
+TEST_F(RenderTest, ClearErrorsAndNoOutputFile) {
+    const auto in = write("in.wav", 2, 48000, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 4800);
+    std::ofstream(dir / "garbage.wav") << "this is not audio";
+    const auto out = dir / "out.wav";
+    const struct {
+        std::string args;
+        const char* says;
+    } cases[] = {
+        {"render '" + (dir / "missing.wav").string() + "' '" + out.string() + "'", "missing.wav"},
+        {"render '" + (dir / "garbage.wav").string() + "' '" + out.string() + "'", "garbage.wav"},
+        {"render '" + in.string() + "' '" + out.string() + "' --set NoSuchThing=1", "unknown parameter"},
+        {"render '" + in.string() + "' '" + out.string() + "' --set 1=99", "outside"},
+        {"render '" + in.string() + "' '" + out.string() + "' --block 0", "--block"},
+        {"render '" + in.string() + "'", "usage"},
+    };
+    for (const auto& c : cases) {
+        const HostRun run = korvante(c.args);
+        EXPECT_EQ(run.exitCode, 1) << c.args << "\n" << run.output;
+        EXPECT_NE(run.output.find(c.says), std::string::npos) << run.output;
+        EXPECT_FALSE(fs::exists(out)) << c.args;
+    }
+}
+
+}  // namespace
+}  // namespace korvante::host
