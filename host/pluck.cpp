@@ -37,10 +37,9 @@ std::vector<double> pluckRiff(const std::vector<PluckedNote>& notes, double samp
             out.push_back(x);
         }
     }
-    const double peak = std::max(1e-9, *std::max_element(out.begin(), out.end(), [](double a, double b) {
-        return std::fabs(a) < std::fabs(b);
-    }));
-    for (auto& v : out) v *= 0.5 / std::fabs(peak);
+    double peak = 1e-9;
+    for (double v : out) peak = std::max(peak, std::fabs(v));
+    for (auto& v : out) v *= 0.5 / peak;
     return out;
 }
 
