@@ -6,7 +6,6 @@
 
 #include <cmath>
 #include <fstream>
-#include <cstdlib>
 #include <filesystem>
 #include <string>
 
@@ -22,13 +21,10 @@ struct HostRun {
     std::string output;
 };
 
-// Runs the built korvante host with `args` (our own paths and words only), capturing its output.
+// Runs the korvante host built beside these tests with `args` (our own paths and words only), capturing its output.
 HostRun korvante(const std::string& args) {
-    const char* host = std::getenv("KORVANTE_HOST");
-    const char* module = std::getenv("KORVANTE_MODULE");
-    if (!host || !module) return {-1, "KORVANTE_HOST / KORVANTE_MODULE not set"};
-    const fs::path bundle = fs::path(module).parent_path().parent_path().parent_path();
-    const std::string command = std::string("'") + host + "' " + args + " --module '" + bundle.string() + "' 2>&1";
+    const std::string command =
+        std::string("'") + KORVANTE_TEST_HOST + "' " + args + " --module '" + KORVANTE_TEST_BUNDLE + "' 2>&1";
     HostRun run{-1, ""};
     if (FILE* p = popen(command.c_str(), "r")) {
         char buffer[4096];
