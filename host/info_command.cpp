@@ -1,5 +1,7 @@
-// korvante info: what a host learns about the module: factory, classes, buses, latency and tail.
+// korvante info: what a host learns about the module: factory, classes, buses, latency and tail,
+// and the controller's parameters.
 #include <cstdio>
+#include <string>
 
 #include "host/commands.h"
 #include "host/plugin.h"
@@ -16,6 +18,37 @@ void printBuses(const Plugin& plugin, vst3::MediaType type, const char* kind) {
             std::printf("  %s %s bus \"%s\": %d channels, %s%s\n", kind, dir == vst3::kInput ? "input" : "output",
                         b.name.c_str(), b.channelCount, busTypeName(b.busType),
                         (b.flags & vst3::BusInfo::kDefaultActive) ? ", active by default" : "");
+    }
+}
+
+std::string utf8(const vst3::String128 text) {
+    char buffer[512];
+    vst3::toUtf8(text, 128, buffer, sizeof buffer);
+    return buffer;
+}
+
+std::string flagNames(vst3::int32 flags) {
+    using P = vst3::ParameterInfo;
+    std::string out;
+    for (const auto& [flag, name] : {std::pair{P::kCanAutomate, "automatable"}, std::pair{P::kIsList, "list"},
+                                     std::pair{P::kIsBypass, "bypass"}, std::pair{P::kIsReadOnly, "read-only"},
+                                     std::pair{P::kIsHidden, "hidden"}})
+        if (flags & flag) out += out.empty() ? name : std::string(", ") + name;
+    return out.empty() ? "none" : out;
+}
+
+// One line per parameter: id, title, unit, step count, default (normalised and as text), flags.
+void printParameters(vst3::IEditController* controller) {
+    const vst3::int32 count = controller->getParameterCount();
+    std::printf("controller: %d parameters\n", count);
+    for (vst3::int32 i = 0; i < count; ++i) {
+        vst3::ParameterInfo info{};
+        if (controller->getParameterInfo(i, info) != vst3::kResultOk) continue;
+        vst3::String128 text{};
+        const bool hasText = controller->getParamStringByValue(info.id, info.defaultNormalizedValue, text) == vst3::kResultOk;
+        std::printf("  %5u  %-24s unit \"%s\", %d steps, default %.6g \"%s\", %s\n", info.id,
+                    ("\"" + utf8(info.title) + "\"").c_str(), utf8(info.units).c_str(), info.stepCount,
+                    info.defaultNormalizedValue, hasText ? utf8(text).c_str() : "", flagNames(info.flags).c_str());
     }
 }
 
@@ -55,6 +88,7 @@ int infoCommand(const Arguments& arguments) {
     printBuses(*plugin, vst3::kEvent, "event");
     std::printf("  latency %u samples, tail %u samples\n", plugin->processor()->getLatencySamples(),
                 plugin->processor()->getTailSamples());
+    if (plugin->controller()) printParameters(plugin->controller());
     return 0;
 }
 

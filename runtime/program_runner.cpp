@@ -53,6 +53,12 @@ void ProgramRunner::setSlider(int index, double value) noexcept {
     }
 }
 
+void ProgramRunner::runPendingSliderSection() {
+    if (!sliderPending_) return;
+    program_->sectionSlider();
+    sliderPending_ = false;
+}
+
 void ProgramRunner::setTransport(double tempo, bool playing, double seconds, double beats, double tsNum,
                                  double tsDenom) noexcept {
     auto& b = program_->b;

@@ -40,6 +40,8 @@ public:
     bool initPending() const noexcept { return initPending_; }
     bool sliderPending() const noexcept { return sliderPending_; }
     void markSliderPending() noexcept { sliderPending_ = true; }
+    // Runs the slider section now when it is pending, as state and snapshot restores do.
+    void runPendingSliderSection();
 
 private:
     std::unique_ptr<Program> program_;

@@ -1,45 +1,225 @@
 #include "shell/controller.h"
 
+#include <algorithm>
+#include <cctype>
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <optional>
+#include <string>
+
+#include "shell/component_state.h"
+#include "shell/edit_snapshots.h"
 #include "shell/shared_message.h"
 
 namespace jsfx::vst3 {
 
-Controller::Controller(const ModuleInfo& info) : info_(info), descriptor_(info.getDescriptor()) {}
+// Forwards the host run loop's ticks to the controller until the controller lets go of it.
+class ControllerTimer final : public api::Object<ControllerTimer, api::ITimerHandler> {
+public:
+    explicit ControllerTimer(Controller* owner) : owner_(owner) {}
+    void VST3_API onTimer() override {
+        if (owner_) owner_->onTimer();
+    }
+    void detach() noexcept { owner_ = nullptr; }
 
-Controller::~Controller() = default;
+private:
+    Controller* owner_;
+};
+
+namespace {
+
+double steadySeconds() {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+double clampNormalized(double v) { return std::isnan(v) ? 0.0 : std::clamp(v, 0.0, 1.0); }
+
+std::string narrowText(const api::TChar* text) {
+    char buffer[512];
+    api::toUtf8(text, 128, buffer, sizeof buffer);
+    return buffer;
+}
+
+// "On"/"Off" in any letter case, or a number where 0.5 and above means on.
+std::optional<double> parseOnOff(const std::string& text) {
+    auto equalsIgnoringCase = [&](const char* word) {
+        return text.size() == std::strlen(word) &&
+               std::equal(text.begin(), text.end(), word, [](char a, char b) {
+                   return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
+               });
+    };
+    if (equalsIgnoringCase("on")) return 1.0;
+    if (equalsIgnoringCase("off")) return 0.0;
+    char* end = nullptr;
+    const double v = std::strtod(text.c_str(), &end);
+    if (end == text.c_str() || std::isnan(v)) return std::nullopt;
+    return v >= 0.5 ? 1.0 : 0.0;
+}
+
+}  // namespace
+
+Controller::Controller(const ModuleInfo& info)
+    : info_(info),
+      descriptor_(info.getDescriptor()),
+      sizing_(descriptor_, uiScaleFile(descriptor_.description)),
+      clock_(steadySeconds) {}
+
+Controller::~Controller() { stopTimer(); }
 
 api::tresult Controller::initialize(api::FUnknown* context) {
     if (hostContext_) return api::kResultFalse;
     hostContext_ = api::Ptr<api::FUnknown>::share(context);
     sliderParams_ = buildSliderParams(descriptor_);
+    // Slider indexes outside 1..256 name no program variable; such a slider cannot be a parameter.
+    std::erase_if(sliderParams_, [](const SliderParam& p) { return p.index() < 1 || p.index() > Program::kSliders; });
+    parameters_ = ParameterList(sliderParams_);
+    startTimer();
     return api::kResultOk;
 }
 
 api::tresult Controller::terminate() {
+    stopTimer();
     shared_.reset();
+    handler2_.reset();
     handler_.reset();
     peer_.reset();
     hostContext_.reset();
     return api::kResultOk;
 }
 
-api::tresult Controller::setComponentState(api::IBStream*) { return api::kNotImplemented; }
-api::tresult Controller::setState(api::IBStream*) { return api::kResultOk; }
-api::tresult Controller::getState(api::IBStream*) { return api::kResultOk; }
-api::int32 Controller::getParameterCount() { return 0; }
-api::tresult Controller::getParameterInfo(api::int32, api::ParameterInfo&) { return api::kInvalidArgument; }
-api::tresult Controller::getParamStringByValue(api::ParamID, api::ParamValue, api::String128) { return api::kInvalidArgument; }
-api::tresult Controller::getParamValueByString(api::ParamID, api::TChar*, api::ParamValue&) { return api::kInvalidArgument; }
-api::ParamValue Controller::normalizedParamToPlain(api::ParamID, api::ParamValue v) { return v; }
-api::ParamValue Controller::plainParamToNormalized(api::ParamID, api::ParamValue v) { return v; }
-api::ParamValue Controller::getParamNormalized(api::ParamID) { return 0.0; }
-api::tresult Controller::setParamNormalized(api::ParamID, api::ParamValue) { return api::kResultFalse; }
+void Controller::startTimer() {
+    runLoop_ = api::Ptr<api::IRunLoop>::query(hostContext_.get());
+    if (!runLoop_) return;
+    timer_ = api::Ptr<ControllerTimer>::adopt(new ControllerTimer(this));
+    if (runLoop_->registerTimer(timer_.get(), kTimerPeriodMs) != api::kResultOk) {
+        timer_->detach();
+        timer_.reset();
+        runLoop_.reset();
+    }
+}
 
-api::tresult Controller::setComponentHandler(api::IComponentHandler* handler) {
-    handler_ = api::Ptr<api::IComponentHandler>::share(handler);
+void Controller::stopTimer() {
+    if (timer_) {
+        if (runLoop_) runLoop_->unregisterTimer(timer_.get());
+        timer_->detach();  // the run loop may still hold a reference for a moment
+        timer_.reset();
+    }
+    runLoop_.reset();
+}
+
+api::tresult Controller::setComponentState(api::IBStream* stream) {
+    if (!stream) return api::kResultFalse;
+    const StateParseResult parsed = parseState(stream);
+    if (!parsed) return api::kResultFalse;
+    parameters_.setValue(kEditStateParamId, shared_ ? shared_->currentSnapshotId.load() / kSnapshotIdScale : 0.0);
+    setParamNormalized(kBypassParamId, parsed.state->bypassed ? 1.0 : 0.0);
+    for (const SliderValue& s : parsed.state->sliders) {
+        const SliderParam* p = findSliderParam(sliderParams_, s.index);
+        if (!p) continue;
+        hostEcho_[static_cast<std::size_t>(s.index)] = {};
+        parameters_.setValue(static_cast<api::ParamID>(s.index), p->toNormalized(s.value));
+    }
+    if (shared_) syncSlidersToHost(false);
     return api::kResultOk;
 }
 
+// The controller keeps no state of its own: everything lives in the component state.
+api::tresult Controller::setState(api::IBStream*) { return api::kNotImplemented; }
+api::tresult Controller::getState(api::IBStream*) { return api::kNotImplemented; }
+
+api::int32 Controller::getParameterCount() { return parameters_.count(); }
+
+api::tresult Controller::getParameterInfo(api::int32 paramIndex, api::ParameterInfo& info) {
+    const api::ParameterInfo* found = parameters_.infoAt(paramIndex);
+    if (!found) return api::kResultFalse;
+    info = *found;
+    return api::kResultOk;
+}
+
+api::tresult Controller::getParamStringByValue(api::ParamID id, api::ParamValue v, api::String128 string) {
+    if (!string) return api::kInvalidArgument;
+    if (id == kBypassParamId) {
+        widenText(string, v >= 0.5 ? "On" : "Off");
+        return api::kResultOk;
+    }
+    if (const SliderParam* p = findSliderParam(sliderParams_, static_cast<int>(id))) {
+        widenText(string, p->formatValue(p->toPlain(v)));
+        return api::kResultOk;
+    }
+    if (id == kEditStateParamId) {
+        // The snapshot number.
+        widenText(string, std::to_string(static_cast<int>(std::floor(clampNormalized(v) * kSnapshotIdScale + 0.5))));
+        return api::kResultOk;
+    }
+    return api::kResultFalse;
+}
+
+api::tresult Controller::getParamValueByString(api::ParamID id, api::TChar* string, api::ParamValue& v) {
+    if (!string) return api::kInvalidArgument;
+    const std::string text = narrowText(string);
+    if (const SliderParam* p = findSliderParam(sliderParams_, static_cast<int>(id))) {
+        const auto plain = p->parseValue(text);
+        if (!plain) return api::kResultFalse;
+        v = p->toNormalized(*plain);
+        return api::kResultOk;
+    }
+    if (id == kBypassParamId) {
+        const auto on = parseOnOff(text);
+        if (!on) return api::kResultFalse;
+        v = *on;
+        return api::kResultOk;
+    }
+    if (id == kEditStateParamId) {
+        char* end = nullptr;
+        const double number = std::strtod(text.c_str(), &end);
+        if (end == text.c_str() || std::isnan(number)) return api::kResultFalse;
+        v = clampNormalized(std::round(number) / kSnapshotIdScale);
+        return api::kResultOk;
+    }
+    return api::kResultFalse;
+}
+
+api::ParamValue Controller::normalizedParamToPlain(api::ParamID id, api::ParamValue v) {
+    const SliderParam* p = findSliderParam(sliderParams_, static_cast<int>(id));
+    return p ? p->toPlain(v) : v;
+}
+
+api::ParamValue Controller::plainParamToNormalized(api::ParamID id, api::ParamValue x) {
+    const SliderParam* p = findSliderParam(sliderParams_, static_cast<int>(id));
+    return p ? p->toNormalized(x) : x;
+}
+
+api::ParamValue Controller::getParamNormalized(api::ParamID id) { return parameters_.value(id); }
+
+api::tresult Controller::setParamNormalized(api::ParamID id, api::ParamValue value) {
+    if (!parameters_.contains(id)) return api::kResultFalse;
+    if (shared_ && id == kEditStateParamId) {
+        // Host undo or redo: only a number that is current or stored may be selected.
+        const double scaled = value * kSnapshotIdScale;
+        if (!(scaled > -0.5 && scaled < kSnapshotIdScale + 0.5)) return api::kInvalidArgument;
+        const auto snapshot = static_cast<std::int32_t>(std::floor(scaled + 0.5));
+        if (!snapshotSelectable(*shared_, snapshot)) return api::kInvalidArgument;
+        shared_->requestedSnapshotId.exchange(snapshot);
+        applyRequestedSnapshot();
+    }
+    const double v = clampNormalized(value);
+    if (shared_) {
+        if (const SliderParam* p = findSliderParam(sliderParams_, static_cast<int>(id)))
+            hostEcho_[id] = {true, programSliderNormalized(*p), v};
+    }
+    parameters_.setValue(id, v);
+    return api::kResultOk;
+}
+
+api::tresult Controller::setComponentHandler(api::IComponentHandler* handler) {
+    handler_ = api::Ptr<api::IComponentHandler>::share(handler);
+    handler2_ = api::Ptr<api::IComponentHandler2>::query(handler);
+    return api::kResultOk;
+}
+
+// The editor view is not part of this build yet; hosts then show their generic editor.
 api::IPlugView* Controller::createView(api::FIDString) { return nullptr; }
 
 api::tresult Controller::connect(api::IConnectionPoint* other) {
@@ -57,11 +237,32 @@ api::tresult Controller::disconnect(api::IConnectionPoint* other) {
 
 api::tresult Controller::notify(api::IMessage* message) {
     if (!message) return api::kInvalidArgument;
-    const auto id = sharedIdFromMessage(message);
-    if (!id) return api::kResultFalse;
-    // An id that is no longer registered leaves the controller without a program.
-    shared_ = Shared::find(*id);
+    const char* messageId = message->getMessageID();
+    if (!messageId || std::strcmp(messageId, kSharedMessageId) != 0) return api::kResultFalse;
+    if (const auto id = sharedIdFromMessage(message)) {
+        // An id that is no longer registered leaves the controller without a program.
+        shared_ = Shared::find(*id);
+        if (shared_) syncSlidersToHost(false);
+    }
     return api::kResultOk;
+}
+
+void Controller::setUiScale(double scale) { resizeEditor(sizing_.setUiScale(scale)); }
+
+void Controller::setBaseWidth(double width) {
+    if (const auto size = sizing_.setBaseWidth(width)) resizeEditor(*size);
+}
+
+void Controller::setBaseHeight(double height) {
+    if (const auto size = sizing_.setBaseHeight(height)) resizeEditor(*size);
+}
+
+void Controller::resizeEditor(const EditorSize& size) {
+    if (editor_) editor_->resizeEditor(size.width, size.height);
+}
+
+void Controller::restartComponent(api::int32 flags) {
+    if (handler_) handler_->restartComponent(flags);
 }
 
 }  // namespace jsfx::vst3

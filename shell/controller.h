@@ -1,19 +1,39 @@
 #pragma once
-// The edit controller: host parameters, their texts, and the link to the shared program object.
+// The edit controller: host parameters (one per slider, "Bypass", "Edit state"), their texts, and
+// the link that keeps host and program in step. Host changes reach the program through the
+// processor; changes the program makes to its own sliders are reported back here, as automation
+// gestures when the user made them on the panel and as silent value updates otherwise. Panel edits
+// become host undo points through edit snapshots (edit_snapshots.h).
 //
-// Threads: every call arrives on the host's UI (main) thread.
+// Threads: every call, the timer and the editor's calls arrive on the host's UI (main) thread. Slider
+// variables and mouse_cap are read without the program mutex (whole doubles); masks and flags are
+// taken with atomic exchanges; snapshot work runs in locked sections.
+//
+// The 30 ms timer is registered with the host's run loop (IRunLoop, asked of the context given to
+// initialize), never run on a thread of ours. A host that offers none gets no timer; the editor then
+// drives syncSlidersToHost and applyRequestedSnapshot itself.
+#include <array>
+#include <functional>
 #include <memory>
 #include <vector>
 
 #include "shell/api.h"
+#include "shell/editor_link.h"
 #include "shell/module_info.h"
+#include "shell/parameter_list.h"
+#include "shell/preferences.h"
 #include "shell/shared.h"
 #include "shell/slider_param.h"
+#include "vst3/run_loop.h"
 
 namespace jsfx::vst3 {
 
+class ControllerTimer;
+
 class Controller final : public api::Object<Controller, api::IEditController, api::IConnectionPoint> {
 public:
+    static constexpr api::TimerInterval kTimerPeriodMs = 30;
+
     explicit Controller(const ModuleInfo& info);
     ~Controller() override;
 
@@ -41,16 +61,71 @@ public:
     api::tresult VST3_API disconnect(api::IConnectionPoint* other) override;
     api::tresult VST3_API notify(api::IMessage* message) override;
 
+    // Reports the program's slider changes to the host: as gestures (begin, perform, end edit) when
+    // `report`, else as silent value updates followed by one restart. host_sync.cpp.
+    void syncSlidersToHost(bool report);
+    // Every 30 ms: a requested snapshot, a latency change, and the sync while no editor is open.
+    void onTimer();
+    // Edit snapshots around a panel gesture, and the host's undo and redo through "Edit state".
+    void refreshCurrentSnapshot();
+    void captureEditState();
+    void applyRequestedSnapshot();
+
+    // The editor created by createView, until it closes. Closing ends open gestures and group edits.
+    void attachEditor(EditorLink* editor) noexcept { editor_ = editor; }
+    void editorDetached(EditorLink* editor);
+    bool editorAttached() const noexcept { return editor_ != nullptr; }
+
+    // UI scale and editor size (preferences.h); changes resize an attached editor.
+    EditorSizing& sizing() noexcept { return sizing_; }
+    void setUiScale(double scale);
+    void setBaseWidth(double width);
+    void setBaseHeight(double height);
+
+    // The monotonic clock in seconds that times gestures without an editor.
+    void setClock(std::function<double()> clock) { clock_ = std::move(clock); }
+
     const std::shared_ptr<Shared>& shared() const noexcept { return shared_; }
+    bool timerRunning() const noexcept { return static_cast<bool>(timer_); }
 
 private:
+    // A host value set through setParamNormalized that the program has not taken over yet.
+    struct HostEcho {
+        bool pending = false;
+        double programValue = 0.0;
+        double hostValue = 0.0;
+    };
+    // An automation gesture reported to the host and not yet ended.
+    struct Touch {
+        bool touching = false;
+        double lastChange = 0.0;
+    };
+
+    void startTimer();
+    void stopTimer();
+    void resizeEditor(const EditorSize& size);
+    void endGesture(int index);
+    void finishGroupEditWhenIdle();
+    double programSliderNormalized(const SliderParam& p);
+    void restartComponent(api::int32 flags);
+
     const ModuleInfo& info_;
     const ProgramDescriptor& descriptor_;
     api::Ptr<api::FUnknown> hostContext_;
     api::Ptr<api::IConnectionPoint> peer_;
     api::Ptr<api::IComponentHandler> handler_;
+    api::Ptr<api::IComponentHandler2> handler2_;
+    api::Ptr<api::IRunLoop> runLoop_;
+    api::Ptr<ControllerTimer> timer_;
     std::shared_ptr<Shared> shared_;
     std::vector<SliderParam> sliderParams_;
+    ParameterList parameters_;
+    std::array<HostEcho, Program::kSliders + 1> hostEcho_{};
+    std::array<Touch, Program::kSliders + 1> touch_{};
+    bool inGroupEdit_ = false;
+    EditorLink* editor_ = nullptr;
+    EditorSizing sizing_;
+    std::function<double()> clock_;
 };
 
 }  // namespace jsfx::vst3

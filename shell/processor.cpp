@@ -136,10 +136,6 @@ api::tresult Processor::setActive(api::TBool state) {
     return api::kResultOk;
 }
 
-api::tresult Processor::setState(api::IBStream*) { return api::kNotImplemented; }
-
-api::tresult Processor::getState(api::IBStream*) { return api::kNotImplemented; }
-
 api::tresult Processor::setBusArrangements(api::SpeakerArrangement* inputs, api::int32 numIns,
                                            api::SpeakerArrangement* outputs, api::int32 numOuts) {
     using api::SpeakerArr::kMono;

@@ -44,6 +44,7 @@ public:
     api::tresult VST3_API activateBus(api::MediaType type, api::BusDirection dir, api::int32 index,
                                       api::TBool state) override;
     api::tresult VST3_API setActive(api::TBool state) override;
+    // The component state (processor_state.cpp).
     api::tresult VST3_API setState(api::IBStream* state) override;
     api::tresult VST3_API getState(api::IBStream* state) override;
     // IAudioProcessor
