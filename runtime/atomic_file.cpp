@@ -7,6 +7,7 @@
 #ifdef _WIN32
 #include <fcntl.h>
 #include <io.h>
+#include <process.h>
 #include <sys/stat.h>
 #else
 #include <unistd.h>
@@ -43,6 +44,14 @@ bool syncToDisk(std::FILE* f) {
 #endif
 }
 
+long currentProcessId() {
+#ifdef _WIN32
+    return static_cast<long>(::_getpid());
+#else
+    return static_cast<long>(::getpid());
+#endif
+}
+
 }  // namespace
 
 bool replaceFileAtomically(const std::filesystem::path& target, const std::filesystem::path& temporary,
@@ -66,11 +75,10 @@ bool replaceFileAtomically(const std::filesystem::path& target, const std::files
 bool replaceFileAtomically(const std::filesystem::path& target, std::string_view bytes) {
     // Unique within the process; the process id keeps two hosts writing the same file apart.
     static std::atomic<unsigned> counter{0};
+    std::string suffix = ".tmp";
+    suffix.append(std::to_string(counter.fetch_add(1))).append(".").append(std::to_string(currentProcessId()));
     std::filesystem::path temporary = target;
-    temporary += ".tmp" + std::to_string(counter.fetch_add(1));
-#ifndef _WIN32
-    temporary += "." + std::to_string(static_cast<long>(::getpid()));
-#endif
+    temporary += suffix;
     return replaceFileAtomically(target, temporary, bytes);
 }
 
