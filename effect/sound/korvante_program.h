@@ -1,10 +1,31 @@
 #pragma once
 // The compiled pitch effect program.
+//
+// KORVANTE_Program is the effect as its compiler would produce it: the sections of jsfx::Program,
+// the effect's named variables (SoundVariables and the two channel records, all reachable by name)
+// and one routine per step of the signal path. The routines are defined by concern:
+//
+//   init_section.cpp      init section: memory map, scale table, sizes
+//   block_section.cpp     block section: sliders into targets, transport, latency
+//   sample_section.cpp    sample section: ramps and the order of work in channel_process
+//   channel.cpp           channel_bind, channel_reset
+//   transform_setup.cpp   transform calibration, windows, centroid
+//   phase_vocoder.cpp     large transform: pv_analyze, pv_peaks, pv_shift, pv_synth (LD, LD0, octave)
+//   phase_gradient.cpp    PG engine: pghi_frame and its heap
+//   studio.cpp            Studio engine: studio_frame, studio_read
+//   output_stage.cpp      crossover, cut filters, mix, footswitch
+//   harmonizer.cpp        voice planning
+//   named_variables.cpp   the sorted name table, lookup, enumeration, reset
+//
+// Every variable and memory store goes through the number model (jsfx::Var, korvante::Slots). The
+// audio thread allocates nothing: every buffer lives in program memory.
 #include <memory>
 
+#include "effect/sound/slots.h"
+#include "effect/sound/sound_variables.h"
 #include "runtime/program.h"
 
-class KORVANTE_Program final : public jsfx::Program {
+class KORVANTE_Program final : public jsfx::Program, public korvante::SoundVariables {
 public:
     KORVANTE_Program();
 
@@ -18,8 +39,106 @@ public:
     double* lookup(std::string_view name) override;
     int enumerate(EnumerateCallback callback, void* user) override;
 
-    // Named variables (sorted table in the .cpp). Slider copies taken at every block.
-    jsfx::Var eng, mode, octv, on_, pitch, step;
+    korvante::Channel left, right;
+
+private:
+    using Channel = korvante::Channel;
+    using Slots = korvante::Slots;
+
+    enum class Engine { LD, LD0, PG, Studio };
+
+    // Transform sizes as integers (mirrored in the variables n, m, k, ...).
+    struct Sizes {
+        int mul = 1;
+        int n = 8192;    // large transform length
+        int m = 512;     // its hop
+        int k = 4096;    // its highest bin
+        int ha = 512;    // Studio analysis hop
+        int ns = 4096;   // small transform length
+        int ks = 2048;   // its highest bin
+        int ds = 6208;   // Studio latency
+    };
+
+    // Views of the global buffers, bound with the base variables.
+    struct GlobalBuffers {
+        Slots fb, wa, ws, mag, ph, inst, pkl, pks, pkr, own, yr, yi;  // large transform
+        Slots pp, done, hv, hk;                                       // phase-gradient engine
+        Slots fs, sw, smag, sph, spk, snew;                           // Studio engine
+        Slots xob, cuts, scl;                                         // output stage, scales
+        Slots tfb, tx, tn, tlp, tk;                                   // tuner
+    };
+
+    // What the engines hand to the output stage for one sample of one channel.
+    struct StageInput {
+        double x;       // the input sample
+        double d;       // the input delayed by the engine's latency
+        double main;    // the shifted signal
+        double octave;  // the octave voice
+        double h;       // the sum of the harmony voices
+    };
+
+    // Init section.
+    void set_base_variables();
+    void set_scale(int row, int count, const int (&notes)[7]);
+    void fill_scale_table();
+    void set_sizes();
+    void set_tuner_constants();
+
+    // Real transforms through the FFT built-ins, bins in natural order (packing in phase_vocoder.cpp).
+    void forward_transform(double first, int length);
+    void inverse_transform(double first, int length);
+
+    // Transform set-up (init section).
+    void calibrate_transforms();
+    void compute_windows();
+
+    // Channel instances.
+    void channel_bind(Channel& c, int offset);
+    void channel_reset(Channel& c);
+
+    // Block section.
+    void follow_transport();
+    void update_cut_flags();
+    void update_latency();
+    void set_targets();
+    void voice_plan(Channel& c);
+
+    // Sample section.
+    Engine engine() const noexcept;
+    void run_ramps();
+    void switch_engine();
+    double channel_process(Channel& c, double input);
+    double dry_delay(Channel& c, double x);
+    bool large_transform_runs() const noexcept;
+    void large_transform_frame(Channel& c);
+
+    // Large transform: analysis, peaks, spectral shift, synthesis.
+    void pv_analyze(Channel& c, double t0);
+    void pv_peaks(Channel& c, double threshold);
+    void pv_shift(Channel& c, double ratio, double limit, const Slots& rotation, const Slots& accumulator,
+                  const Slots& queue);
+    void pv_synth(Channel& c, double t0, const Slots& accumulator, const Slots& queue);
+
+    // Phase-gradient engine.
+    void pghi_frame(Channel& c, double ratio);
+    void heap_push(double priority, double key);
+    double heap_pop();
+
+    // Studio engine.
+    double studio_process(Channel& c, double x);
+    void studio_frame(Channel& c, double ratio);
+    double studio_read(Channel& c);
+    void studio_align(Channel& c, double& octave, double& h);
+
+    // Output stage.
+    void design_crossover();
+    double xover(const Slots& coefficients, const Slots& states, double x);
+    void design_cut_filters();
+    double output_stage(Channel& c, const StageInput& s);
+
+    Sizes sz;
+    GlobalBuffers buf;
+    double analysis_t0 = 0.0;  // time reference of the phases of the last large-transform analysis
 };
 
 namespace korvante {

@@ -1,0 +1,141 @@
+// The block section: slider values become the targets, gains and coefficients that the sample
+// section uses; transport restarts and the reported latency are handled here.
+#include <cmath>
+
+#include "effect/sound/dsp_math.h"
+#include "effect/sound/korvante_program.h"
+#include "effect/sound/sliders.h"
+#include "runtime/builtins.h"
+
+using korvante::same;
+namespace sl = korvante;
+
+namespace {
+
+constexpr double kRestartAfterStop = 0.3;  // seconds of stop after which a start resets the channels
+
+}  // namespace
+
+void KORVANTE_Program::sectionBlock() {
+    // 1.
+    pitch = slider(sl::kPitch);
+    step = slider(sl::kStep);
+    mode = slider(sl::kMode);
+    octv = slider(sl::kOctave);
+    eng = slider(sl::kEngine);
+    on_ = slider(sl::kOn);
+
+    // 2, 3.
+    follow_transport();
+    update_cut_flags();
+    design_cut_filters();
+
+    // 4. The first block after initialisation adopts the engine without a switch fade.
+    if (eng_now < 0.0) {
+        eng_now = eng;
+        fade = 0;
+        sw_g = 1;
+    }
+    sw_want = eng;
+
+    // 5 to 13.
+    update_latency();
+    set_targets();
+
+    // 14, 15.
+    voice_plan(left);
+    voice_plan(right);
+    h_lock = jsfx::truth(h_on) && (jsfx::truth(left.tun_on) || jsfx::truth(right.tun_on)) ? 1.0 : 0.0;
+    h_wide = slider(sl::kSpread) > 0.5 ? 1.0 : 0.0;
+}
+
+// A start after more than 0.3 s of stop clears both channels.
+void KORVANTE_Program::follow_transport() {
+    ps_play = jsfx::builtinInt(b.play_state) & 1;
+    if (!jsfx::truth(ps_play) && jsfx::truth(ps_was)) ps_stop_t = jsfx::builtin::time_precise(*this);
+    if (jsfx::truth(ps_play) && !jsfx::truth(ps_was) &&
+        jsfx::builtin::time_precise(*this) - ps_stop_t > kRestartAfterStop) {
+        channel_reset(left);
+        channel_reset(right);
+        fade = 0;
+        buf.cuts.clear(8);
+    }
+    ps_was = ps_play;
+}
+
+// A cut filter that turns on starts from cleared states.
+void KORVANTE_Program::update_cut_flags() {
+    cut_hn = slider(sl::kLowCut) > 20.5 ? 1.0 : 0.0;
+    cut_ln = slider(sl::kHighCut) >= 19999.0 ? 0.0 : 1.0;
+    if (jsfx::truth(cut_hn) && !jsfx::truth(cut_hon))
+        for (const int i : {0, 1, 4, 5}) buf.cuts[i] = 0.0;
+    cut_hon = cut_hn;
+    if (jsfx::truth(cut_ln) && !jsfx::truth(cut_lon))
+        for (const int i : {2, 3, 6, 7}) buf.cuts[i] = 0.0;
+    cut_lon = cut_ln;
+}
+
+// The running engine's latency; 0 once the footswitch is off and its fade has ended.
+void KORVANTE_Program::update_latency() {
+    lat = same(eng_now, 3.0) ? sz.ds : 2 * sz.m - 1;
+    b.pdc_delay = !jsfx::truth(on_) && !(on_g > 0.0) ? 0.0 : double(lat);
+    b.pdc_bot_ch = 0;
+    b.pdc_top_ch = 2;
+}
+
+void KORVANTE_Program::set_targets() {
+    // 6. Retune.
+    semi_t = jsfx::truth(step) ? std::floor(pitch + 0.5) : double(pitch);
+    oct_on = same(mode, 1.0) ? 1.0 : 0.0;
+
+    // 7. Octave law: OCTAVE at 0 gives the guitar alone, at +-50 both at full level, at +-100 the
+    // octave alone; at PITCH 0 the guitar is not shifted at all.
+    if (!jsfx::truth(mode)) {
+        main_sh = 1;
+        wet_g = 1;
+        dry_g = 0;
+    } else {
+        main_sh = std::fabs(semi_t) >= 0.005 ? 1.0 : 0.0;
+        const double c = std::fabs(octv) / 50.0;
+        wet_g = std::min(c, 1.0);
+        dry_g = std::min(2.0 - c, 1.0);
+    }
+
+    // 8. Ratios; the octave goes up for OCTAVE >= 0, down below.
+    rr = std::pow(2.0, semi_t / 12.0);
+    rr2 = std::pow(2.0, (semi_t + (octv >= 0.0 ? 12.0 : -12.0)) / 12.0);
+
+    // 9. Bin limits: sources whose shifted frequency stays below about 1.12 xfc; synthesis up to
+    // about 1.3 xfc.
+    const double width = b.srate / sz.n;
+    kp = std::min(std::floor(1.12 / rr / width * xfc) + 16.0, double(sz.k));
+    kp2 = std::min(std::floor(1.12 / rr2 / width * xfc) + 16.0, double(sz.k));
+    ko = std::min(std::floor(1.3 / width * xfc) + 16.0, double(sz.k));
+
+    // 10, 11.
+    mixv = std::clamp(slider(sl::kMix) / 100.0, 0.0, 1.0);
+    h_on = slider(sl::kHarmony) > 0.5 ? 1.0 : 0.0;
+    bool anyVoice = false;
+    for (const int voice : {sl::kVoice1, sl::kVoice2, sl::kVoice3})
+        anyVoice = anyVoice || std::floor(slider(voice) + 0.5) != 0.0;
+    h_run = jsfx::truth(h_on) && anyVoice ? 1.0 : 0.0;
+    h_lvl = std::pow(10.0, slider(sl::kHarmonyLevel) / 20.0);
+    harmony_mix = std::clamp(slider(sl::kHarmonyMix) / 100.0, 0.0, 1.0);
+
+    // 12. Blend targets of the main sound and the harmony.
+    if (jsfx::truth(h_on)) {
+        main_target = std::min(2.0 * (1.0 - harmony_mix), 1.0);
+        harmony_target = harmony_mix > 0.5 ? mixv + (2.0 - mixv) * (2.0 * harmony_mix - 1.0)
+                                           : mixv * 2.0 * harmony_mix;
+    } else {
+        main_target = 1;
+        harmony_target = 0;
+    }
+
+    // 13. The very first block jumps to the targets; later blocks ramp in the sample section.
+    if (!jsfx::truth(blend_ready)) {
+        main_gain = main_target;
+        harmony_gain = harmony_target;
+        blend_ready = 1;
+    }
+}

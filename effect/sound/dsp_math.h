@@ -1,0 +1,36 @@
+#pragma once
+// Small numeric helpers of the effect's routines, on top of the runtime's number model.
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <numbers>
+
+#include "runtime/number.h"
+
+namespace korvante {
+
+inline constexpr double kTwoPi = 2.0 * std::numbers::pi;
+
+// Equality of two program values: closer than the truth threshold.
+inline bool same(double a, double b) noexcept { return std::fabs(a - b) < jsfx::kTruthEpsilon; }
+
+// A phase brought into [-pi, pi).
+inline double princ(double x) noexcept { return x - kTwoPi * std::floor((x + std::numbers::pi) / kTwoPi); }
+
+// A program value used as a count or bin number, limited to 0..limit (the number model's integer
+// conversion first).
+inline int limited(double v, int limit) noexcept { return std::clamp(jsfx::builtinInt(v), 0, limit); }
+
+// A whole-number position, possibly negative or beyond the int range, in a ring of `size` slots
+// (a power of two).
+inline int wrap(double position, int size) noexcept {
+    if (!(std::fabs(position) < 4.0e18)) return 0;  // NaN or beyond any position reached
+    return static_cast<int>(static_cast<std::int64_t>(std::floor(position)) & (size - 1));
+}
+
+// `value` moved toward `target` by at most `step`, without passing it.
+inline double approach(double value, double target, double step) noexcept {
+    return value < target ? std::min(value + step, target) : std::max(value - step, target);
+}
+
+}  // namespace korvante

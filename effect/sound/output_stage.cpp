@@ -1,0 +1,132 @@
+// The output stage of a channel: a 20th-order Linkwitz-Riley crossover at xfc joins the low band of
+// the shifted material to the high band of the unshifted guitar; then MIX, the harmony voices, the
+// low and high cut filters and the footswitch, which hands back the input itself when it is off.
+#include <cmath>
+#include <numbers>
+
+#include "effect/sound/dsp_math.h"
+#include "effect/sound/korvante_program.h"
+#include "effect/sound/sliders.h"
+
+using jsfx::Var;
+using korvante::kTwoPi;
+using korvante::Slots;
+
+namespace {
+
+constexpr int kSections = 5;         // biquads of one 10th-order Butterworth filter
+constexpr int kHighPassCoefficients = 25;
+constexpr int kCrossoverStates = 20;  // two per section, ten sections
+
+// One biquad step in transposed direct form II; the states apply the store rule.
+double biquad(double b0, double b1, double b2, double a1, double a2, const Slots& s, double x) {
+    Var y;
+    y = b0 * x + s[0];
+    s[0] = b1 * x - a1 * y + s[1];
+    s[1] = b2 * x - a2 * y;
+    return y;
+}
+
+// The 2-slot state view of section `i` of a filter.
+Slots section(const Slots& states, int i) { return states.part(2 * i, 2); }
+
+}  // namespace
+
+// Five low-pass and five high-pass biquads (b0, b1, b2, a1, a2) with the pole pairs of a 10th-order
+// Butterworth filter at xfc.
+void KORVANTE_Program::design_crossover() {
+    const double w = kTwoPi * xfc / b.srate;
+    const double cw = std::cos(w);
+    for (int j = 0; j < kSections; ++j) {
+        const double q = 1.0 / (2.0 * std::sin((2 * j + 1) * std::numbers::pi / 20.0));
+        const double alpha = std::sin(w) / (2.0 * q);
+        const double a0 = 1.0 + alpha;
+        const Slots low = buf.xob.part(5 * j, 5);
+        low[0] = (1.0 - cw) / 2.0 / a0;
+        low[1] = (1.0 - cw) / a0;
+        low[2] = low[0];
+        low[3] = -2.0 * cw / a0;
+        low[4] = (1.0 - alpha) / a0;
+        const Slots high = buf.xob.part(kHighPassCoefficients + 5 * j, 5);
+        high[0] = (1.0 + cw) / 2.0 / a0;
+        high[1] = -(1.0 + cw) / a0;
+        high[2] = high[0];
+        high[3] = -2.0 * cw / a0;
+        high[4] = (1.0 - alpha) / a0;
+    }
+}
+
+// Ten biquad sections: the five of `coefficients` run twice (Butterworth squared). The low-pass and
+// high-pass outputs of one input add up to an all-pass response.
+double KORVANTE_Program::xover(const Slots& coefficients, const Slots& states, double x) {
+    double y = x;
+    for (int i = 0; i < 2 * kSections; ++i) {
+        const Slots co = coefficients.part(5 * (i % kSections), 5);
+        y = biquad(co[0], co[1], co[2], co[3], co[4], section(states, i), y);
+    }
+    return y;
+}
+
+// Low cut (high-pass from slider 7) and high cut (low-pass from slider 8), Q 0.7071, at most
+// 0.45 of the sample rate.
+void KORVANTE_Program::design_cut_filters() {
+    const double rate = b.srate;
+    auto omega = [&](double hz) { return kTwoPi * std::clamp(hz, 1.0, 0.45 * rate) / rate; };
+
+    const double wh = omega(slider(korvante::kLowCut));
+    const double alphaH = std::sin(wh) / std::numbers::sqrt2;
+    const double a0h = 1.0 + alphaH;
+    cut_hb0 = (1.0 + std::cos(wh)) / 2.0 / a0h;
+    cut_hb1 = -(1.0 + std::cos(wh)) / a0h;
+    cut_ha1 = -2.0 * std::cos(wh) / a0h;
+    cut_ha2 = (1.0 - alphaH) / a0h;
+
+    const double wl = omega(slider(korvante::kHighCut));
+    const double alphaL = std::sin(wl) / std::numbers::sqrt2;
+    const double a0l = 1.0 + alphaL;
+    cut_lb0 = (1.0 - std::cos(wl)) / 2.0 / a0l;
+    cut_lb1 = (1.0 - std::cos(wl)) / a0l;
+    cut_la1 = -2.0 * std::cos(wl) / a0l;
+    cut_la2 = (1.0 - alphaL) / a0l;
+}
+
+double KORVANTE_Program::output_stage(Channel& c, const StageInput& s) {
+    const Slots lowPass = buf.xob.part(0, kHighPassCoefficients);
+    const Slots highPass = buf.xob.part(kHighPassCoefficients, kHighPassCoefficients);
+    const Slots& states = c.buf.xos;
+
+    // 1-3. Bands: the shifted low band, the guitar's high band (undelayed in LD0), the guitar's
+    // delayed low band when OCT or MIX need it.
+    const double mainLow = xover(lowPass, states.part(0, kCrossoverStates), s.main);
+    const double high = xover(highPass, states.part(40, kCrossoverStates), engine() == Engine::LD0 ? s.x : s.d);
+    double dryLow = 0.0;
+    if (korvante::same(mode, 1.0) || mixv < 1.0) dryLow = xover(lowPass, states.part(80, kCrossoverStates), s.d);
+
+    // 4. The octave law: the octave voice beside the retuned (or, at PITCH 0, unshifted) guitar.
+    Var low;
+    if (jsfx::truth(oct_on)) {
+        const double octaveLow = xover(lowPass, states.part(100, kCrossoverStates), s.octave);
+        const double guitar = jsfx::truth(main_sh) ? mainLow * fade : dryLow;
+        low = octaveLow * wet_g * fade + guitar * dry_g;
+    } else {
+        low = mainLow * fade;
+    }
+
+    // 5. MIX blends the low band only.
+    if (mixv < 1.0) low = (1.0 - mixv) * dryLow + mixv * low;
+
+    // 6, 7. Harmony voices and the output blend.
+    const double voices = xover(lowPass, c.buf.xoh, s.h) * h_lvl * fade;
+    Var y;
+    y = (high + low) * main_gain + voices * harmony_gain;
+
+    // 8. Cut filters, high-pass first.
+    const Slots cutStates = buf.cuts.part(4 * c.index, 4);
+    if (jsfx::truth(cut_hon)) y = biquad(cut_hb0, cut_hb1, cut_hb0, cut_ha1, cut_ha2, cutStates.part(0, 2), y);
+    if (jsfx::truth(cut_lon)) y = biquad(cut_lb0, cut_lb1, cut_lb0, cut_la1, cut_la2, cutStates.part(2, 2), y);
+
+    // 9. The tuner listens to the raw input here (it comes with the tuner).
+
+    // 10. Footswitch and engine-switch gain.
+    return on_g * y * sw_g + (1.0 - on_g) * s.x;
+}

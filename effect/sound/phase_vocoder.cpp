@@ -1,0 +1,149 @@
+// The large transform shared by the LD, LD0 and PG engines, the octave voice and the harmony voices:
+// analysis of the newest n input samples, the peaks and the bins each of them owns, the peak-locked
+// spectral shift and the overlap-add synthesis into an output queue.
+//
+// Packing of a transform in natural bin order (buffer fb): slot 0 = bin 0, slot 1 = bin k (Nyquist),
+// slots 2c, 2c + 1 = real and imaginary part of bin c. fsign turns the imaginary parts to the
+// convention where a sine's imaginary part is negative.
+#include <cmath>
+
+#include "effect/sound/dsp_math.h"
+#include "effect/sound/korvante_program.h"
+
+using korvante::kTwoPi;
+using korvante::limited;
+using korvante::princ;
+
+// Windows the newest n samples of the channel's ring, transforms them and fills mag, ph (referenced
+// to time t0 within the frame) and inst (instantaneous frequency, radians per sample) for bins
+// 0..ka; updates the channel's previous phases and sets mx.
+void KORVANTE_Program::pv_analyze(Channel& c, double t0) {
+    const int N = sz.n;
+    const int M = sz.m;
+    const int K = sz.k;
+    const int mask = N - 1;
+    const int oldest = jsfx::builtinInt(c.lpos) & mask;
+    const Slots& ring = c.buf.in;
+    for (int i = 0; i < N; ++i) buf.fb[i] = ring[(i + oldest) & mask] * buf.wa[i];
+    forward_transform(fb, N);
+
+    const int top = limited(c.ka, K);
+    analysis_t0 = t0;
+    double largest = 0.0;
+    for (int bin = 0; bin <= top; ++bin) {
+        double re = 0.0;
+        double im = 0.0;
+        if (bin == 0) re = buf.fb[0];
+        else if (bin == K) re = buf.fb[1];
+        else {
+            re = buf.fb[2 * bin];
+            im = fsign * buf.fb[2 * bin + 1];
+        }
+        buf.mag[bin] = std::sqrt(re * re + im * im);
+        buf.ph[bin] = std::atan2(im, re) + kTwoPi * bin * t0 / N;
+        const double w = kTwoPi * bin / N;
+        const double e = buf.ph[bin] - c.buf.pph[bin] - M * w;
+        buf.inst[bin] = princ(e) / M + w;
+        c.buf.pph[bin] = buf.ph[bin];
+        largest = std::max(largest, double(buf.mag[bin]));
+    }
+    mx = largest;
+}
+
+// Local maxima above `threshold` among bins 2..min(kps, k - 4) + 1 go to pkl (count npk); every bin
+// 0..ka is then owned by the nearest peak (a bin half-way belongs to the lower one).
+void KORVANTE_Program::pv_peaks(Channel& c, double threshold) {
+    const int K = sz.k;
+    const int last = std::min(limited(c.kps, K), K - 4) + 1;
+    int count = 0;
+    for (int bin = 2; bin <= last; ++bin) {
+        const double v = buf.mag[bin];
+        if (v > threshold && v >= buf.mag[bin - 1] && v > buf.mag[bin + 1] && v >= buf.mag[bin - 2] &&
+            v > buf.mag[bin + 2])
+            buf.pkl[count++] = bin;
+    }
+    npk = count;
+    if (count == 0) return;
+
+    const int top = limited(c.ka, K);
+    int s = 0;
+    for (int bin = 0; bin <= top; ++bin) {
+        while (s < count - 1 && bin > (buf.pkl[s] + buf.pkl[s + 1]) / 2.0) ++s;
+        buf.own[bin] = s;
+    }
+}
+
+// Moves every peak's region by the peak's shift (R - 1) x its frequency, rounded to whole bins, and
+// advances the region's phase rotation by the remainder over one hop; only source bins up to
+// `limit` whose target stays below 0.45 n take part. Then synthesises into the accumulator and queue,
+// turning the phases back from the analysis's time reference (the window centroid after a PG
+// analysis), so that every voice made from one analysis keeps the engine's latency.
+void KORVANTE_Program::pv_shift(Channel& c, double ratio, double limit, const Slots& rotation,
+                                const Slots& accumulator, const Slots& queue) {
+    const int N = sz.n;
+    const int M = sz.m;
+    const int K = sz.k;
+    const int top = limited(c.ka, K);
+    buf.yr.clear(K + 1);
+    buf.yi.clear(K + 1);
+
+    const int count = limited(npk, K);
+    if (count > 0) {
+        for (int j = 0; j < count; ++j) {
+            const int p = limited(buf.pkl[j], K);
+            buf.pks[j] = std::floor((ratio - 1.0) * buf.inst[p] * N / kTwoPi + 0.5);
+            buf.pkr[j] = rotation[p] + (ratio - 1.0) * buf.inst[p] * M;
+        }
+        for (int bin = 0; bin <= top; ++bin) {
+            const int j = limited(buf.own[bin], count - 1);
+            rotation[bin] = buf.pkr[j];
+            const double target = bin + buf.pks[j];
+            if (bin <= limit && target >= 0.0 && target <= K && target < 0.45 * N) {
+                const int v = static_cast<int>(target);
+                const double a = buf.ph[bin] + buf.pkr[j];
+                buf.yr[v] += buf.mag[bin] * std::cos(a);
+                buf.yi[v] += buf.mag[bin] * std::sin(a);
+            }
+        }
+    } else {
+        rotation.clear(top + 1);
+    }
+    pv_synth(c, analysis_t0, accumulator, queue);
+}
+
+// Inverse transform of yr/yi (bins up to ko; phases referenced to time t0 are turned back), then
+// overlap-add of the frame's last 2 m samples through the synthesis window. The first m finished
+// samples go to the queue, which the channel reads from its start again.
+void KORVANTE_Program::pv_synth(Channel& c, double t0, const Slots& accumulator, const Slots& queue) {
+    const int N = sz.n;
+    const int M = sz.m;
+    const int K = sz.k;
+    buf.fb.clear(N);
+    buf.fb[0] = buf.yr[0];
+    buf.fb[1] = buf.yr[K];
+    const int top = std::min(limited(ko, K), K - 1);
+    if (t0 != 0.0) {
+        for (int o = 1; o <= top; ++o) {
+            const double a = -kTwoPi * o * t0 / N;
+            const double ca = std::cos(a);
+            const double sa = std::sin(a);
+            buf.fb[2 * o] = ca * buf.yr[o] - sa * buf.yi[o];
+            buf.fb[2 * o + 1] = fsign * (ca * buf.yi[o] + sa * buf.yr[o]);
+        }
+    } else {
+        for (int o = 1; o <= top; ++o) {
+            buf.fb[2 * o] = buf.yr[o];
+            buf.fb[2 * o + 1] = fsign * buf.yi[o];
+        }
+    }
+    inverse_transform(fb, N);
+
+    const int tail = N - 2 * M;
+    for (int u = 0; u < 2 * M; ++u) accumulator[u] += isc * buf.fb[tail + u] * buf.ws[tail + u];
+    for (int u = 0; u < M; ++u) {
+        queue[u] = accumulator[u];
+        accumulator[u] = accumulator[u + M];
+        accumulator[u + M] = 0.0;
+    }
+    c.oqi = 0;
+}

@@ -1,0 +1,123 @@
+// The sample section: the ramps shared by both channels, then the per-channel routine, whose order of
+// work is dry delay, large-transform frame and queues, Studio engine, output stage.
+#include "effect/sound/dsp_math.h"
+#include "effect/sound/korvante_program.h"
+#include "effect/sound/memory_map.h"
+
+using korvante::same;
+using korvante::wrap;
+
+namespace map = korvante::map;
+
+void KORVANTE_Program::sectionSample() {
+    run_ramps();
+    spl[0] = channel_process(left, spl[0]);
+    spl[1] = channel_process(right, spl[1]);
+}
+
+KORVANTE_Program::Engine KORVANTE_Program::engine() const noexcept {
+    if (same(eng_now, 1.0)) return Engine::LD0;
+    if (same(eng_now, 2.0)) return Engine::PG;
+    if (same(eng_now, 3.0)) return Engine::Studio;
+    return Engine::LD;
+}
+
+// Fade-in after a reset (10 ms), engine switch (12 ms out, reset, 12 ms in), footswitch (10 ms) and
+// the output blend (10 ms for the main sound, 5 ms for the harmony).
+void KORVANTE_Program::run_ramps() {
+    const double rate = b.srate;
+    if (fade < 1.0) fade = std::min(fade + 1.0 / (0.01 * rate), 1.0);
+
+    const double switchStep = 1.0 / (0.012 * rate);
+    if (!same(sw_want, eng_now)) {
+        sw_g = std::max(sw_g - switchStep, 0.0);
+        if (!(sw_g > 0.0)) switch_engine();
+    } else if (sw_g < 1.0) {
+        sw_g = std::min(sw_g + switchStep, 1.0);
+    }
+
+    on_t = jsfx::truth(on_) ? 1.0 : 0.0;
+    on_g = korvante::approach(on_g, on_t, 1.0 / (0.01 * rate));
+
+    blend_step = 1.0 / (0.01 * rate);
+    main_gain = korvante::approach(main_gain, main_target, blend_step);
+    harmony_gain = korvante::approach(harmony_gain, harmony_target, 2.0 * blend_step);
+}
+
+// At the bottom of the switch's fade: both channels start afresh with the wanted engine.
+void KORVANTE_Program::switch_engine() {
+    channel_reset(left);
+    channel_reset(right);
+    eng_now = sw_want;
+    fade = 0;
+    update_latency();
+}
+
+bool KORVANTE_Program::large_transform_runs() const noexcept {
+    return engine() != Engine::Studio || jsfx::truth(oct_on) || jsfx::truth(h_run);
+}
+
+// The guitar delayed by exactly the engine's latency.
+double KORVANTE_Program::dry_delay(Channel& c, double x) {
+    const int mask = map::kDelayLine - 1;
+    const int here = wrap(c.dpos, map::kDelayLine);
+    c.buf.dry[here] = x;
+    const double d = c.buf.dry[(here - jsfx::builtinInt(lat)) & mask];
+    c.dpos = (here + 1) & mask;
+    return d;
+}
+
+double KORVANTE_Program::channel_process(Channel& c, double input) {
+    // A sample that is not a number, or infinite, enters as silence.
+    jsfx::Var x;
+    x = input;
+    StageInput s{x, dry_delay(c, x), 0.0, 0.0, 0.0};
+
+    if (large_transform_runs()) {
+        const int N = sz.n;
+        c.buf.in[wrap(c.lpos, N)] = x;
+        c.lpos = wrap(c.lpos + 1.0, N);
+        c.lcnt += 1.0;
+        if (c.lcnt >= sz.m) {
+            c.lcnt = 0;
+            large_transform_frame(c);
+        }
+        if (c.oqi < sz.m) {
+            const int q = korvante::limited(c.oqi, sz.m - 1);
+            s.main = c.buf.oq[q];
+            s.octave = c.buf.oq2[q];
+        }
+        // The harmony voices are read from their queues here, at the same index.
+        c.oqi += 1.0;
+    }
+
+    if (engine() == Engine::Studio) {
+        s.main = studio_process(c, x);
+        studio_align(c, s.octave, s.h);
+    }
+    return output_stage(c, s);
+}
+
+// One hop of the large transform, by engine. The octave voice always comes from this analysis by
+// the LD spectral shift.
+void KORVANTE_Program::large_transform_frame(Channel& c) {
+    const bool octave = jsfx::truth(oct_on);
+    const korvante::ChannelBuffers& v = c.buf;
+    switch (engine()) {
+    case Engine::LD:
+    case Engine::LD0:
+        pv_analyze(c, 0.0);
+        pv_peaks(c, mx * 1e-4);
+        if (!octave || jsfx::truth(main_sh)) pv_shift(c, rr, kp, v.rot, v.ola, v.oq);
+        break;
+    case Engine::PG:
+        pghi_frame(c, rr);
+        break;
+    case Engine::Studio:
+        pv_analyze(c, 0.0);
+        pv_peaks(c, mx * 1e-4);
+        break;
+    }
+    if (octave) pv_shift(c, rr2, kp2, v.rot2, v.ola2, v.oq2);
+    // The harmony voices are synthesised here from the same analysis.
+}

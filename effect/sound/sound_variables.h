@@ -1,0 +1,77 @@
+#pragma once
+// The sound's program variables: the globals of the block and sample sections and the instance
+// record of one channel. Every one of them is listed by name in the program's name table
+// (named_variables.cpp); channel fields are named "left." or "right." followed by the field name.
+#include "effect/sound/slots.h"
+#include "runtime/number.h"
+
+namespace korvante {
+
+using jsfx::Var;
+
+struct SoundVariables {
+    // Copies of sliders 1 to 6, taken at the start of every block.
+    Var pitch, step, mode, octv, eng, on_;
+    // Retune, ratios and the octave law.
+    Var semi_t, rr, rr2, oct_on, main_sh, wet_g, dry_g, mixv;
+    // Harmonizer switches and levels.
+    Var h_on, h_run, h_lvl, h_wide, h_lock, harmony_mix;
+    // Output blend targets and ramps.
+    Var main_target, main_gain, harmony_target, harmony_gain, blend_ready, blend_step;
+    // Engine, fades, footswitch and latency.
+    Var eng_now, sw_want, sw_g, fade, on_g, on_t, lat;
+    // Cut filters: wanted and active flags, coefficients.
+    Var cut_hn, cut_hon, cut_ln, cut_lon;
+    Var cut_hb0, cut_hb1, cut_ha1, cut_ha2, cut_lb0, cut_lb1, cut_la1, cut_la2;
+    // Bin limits of the main shift, the octave shift and the synthesis.
+    Var kp, kp2, ko;
+    // Transport: running now, in the last block, and when it stopped.
+    Var ps_play, ps_was, ps_stop_t;
+    // Transform calibration and the analysis window's centroid (from the sums s0 and s1).
+    Var fsign, isc, iscs, cen, s0, s1;
+    // Sizes and constants.
+    Var mul, n, m, k, ha, ns, ks, ds, two_pi, xfc, dry_n;
+    // Tuner constants.
+    Var td, tfs, tmin, tmax, tw, tfft;
+    // Per-frame scratch: frame maximum, peak counts, heap size.
+    Var mx, npk, np, hn;
+    // Buffer base slots (effect/sound/memory_map.h).
+    Var fb, fs, st, stn, in, wa, ws, mag, ph, pph, inst, rot, pkl, pks, pkr, own, yr, yi, pp, ppv, tgp,
+        magp, done, hv, hk, ola, oq, sin, sw, smag, sph, spph, soph, spk, snew, fci, fcs, fch, xob, xos,
+        dry, rot2, ola2, oq2, octd, tfb, trg, tx, tn, tlp, tk, harm, hdelay, scl, xoh, cuts, hact, hrt,
+        hkp;
+    // Base slots of the panel's and presets' tables.
+    Var fact_nm, tip_e, tip_r, snaps, pm_ulist, snapx, fact, factx, dmf, user_names;
+};
+
+// Views of one channel's buffers, bound by channel_bind.
+struct ChannelBuffers {
+    Slots in, pph, rot, ola, oq, rot2, ola2, oq2;  // large transform and octave voice
+    Slots ppv, tgp, magp;                         // phase-gradient engine
+    Slots sin, st, stn, spph, soph, fci, fcs, fch;  // Studio engine
+    Slots dry, octd, hdelay, xos, xoh;            // delays and crossover states
+    Slots harm, hact, hrt, hkp;                   // harmony voices
+    Slots trg, tlp_state;                         // tuner
+};
+
+// The instance record of one channel. Both channels run the same routines on their own record and
+// share nothing but the global scratch buffers.
+struct Channel {
+    // Buffer base slots.
+    Var in, ola, oq, pph, rot, rot2, ola2, oq2, octd, harm, hdelay, xoh, ppv, tgp, magp, sin, st, stn,
+        spph, soph, fci, fcs, fch, dry, xos, hact, hrt, hkp, trg, tlp_state;
+    // Large transform: ring position, hop counter, queue read index; delay positions.
+    Var dpos, lpos, lcnt, oqi, odp;
+    // Studio engine: ring position, input count, hop counter, frames, stretched write position,
+    // frame map count and read entry, cleared position.
+    Var spos, s_n, scnt, sframe, sw_pos, nfc, fci0, sclr;
+    // Tuner.
+    Var tdc, tpos, thc, tun_on, tun_f, tun_miss;
+    // Followed note and bin limits of the peak search and analysis.
+    Var h_have, h_n, kps, ka;
+
+    int index = 0;  // 0 left, 1 right
+    ChannelBuffers buf;
+};
+
+}  // namespace korvante

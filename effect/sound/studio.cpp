@@ -1,0 +1,168 @@
+// The Studio engine: a phase vocoder that stretches the input in time by the synthesis hop
+// Hs = R ha over the analysis hop ha (eight frames per window, phases locked to the peaks), and a
+// reader that plays the stretched signal back at Hs / ha stretched samples per input sample, which
+// restores the input's duration and multiplies every frequency by Hs / ha. The reader runs ds
+// samples behind the input; a map of frame centres keeps it in step when the ratio changes.
+#include <cmath>
+
+#include "effect/sound/dsp_math.h"
+#include "effect/sound/korvante_program.h"
+#include "effect/sound/memory_map.h"
+
+using korvante::kTwoPi;
+using korvante::princ;
+using korvante::wrap;
+
+namespace map = korvante::map;
+
+// One input sample into the Studio engine; returns the engine's output for it.
+double KORVANTE_Program::studio_process(Channel& c, double x) {
+    c.buf.sin[wrap(c.spos, sz.ns)] = x;
+    c.spos = wrap(c.spos + 1.0, sz.ns);
+    c.s_n += 1.0;
+    c.scnt += 1.0;
+    if (c.scnt >= sz.ha) {
+        c.scnt = 0;
+        studio_frame(c, rr);
+    }
+    return studio_read(c);
+}
+
+// The octave voice and the harmony sum come from the large transform (latency 2 m - 1); they are
+// delayed to the Studio latency ds.
+void KORVANTE_Program::studio_align(Channel& c, double& octave, double& h) {
+    const int mask = map::kDelayLine - 1;
+    const int here = wrap(c.odp, map::kDelayLine);
+    const int back = (here - (sz.ds - (2 * sz.m - 1))) & mask;
+    c.buf.octd[here] = octave;
+    octave = c.buf.octd[back];
+    c.buf.hdelay[here] = h;
+    h = c.buf.hdelay[back];
+    c.odp = (here + 1) & mask;
+}
+
+void KORVANTE_Program::studio_frame(Channel& c, double ratio) {
+    const int NS = sz.ns;
+    const int KS = sz.ks;
+    const int HA = sz.ha;
+    const int mask = NS - 1;
+    const int oldest = wrap(c.spos, NS);
+    const korvante::ChannelBuffers& v = c.buf;
+
+    // 1, 2. Analysis.
+    for (int i = 0; i < NS; ++i) buf.fs[i] = buf.sw[i] * v.sin[(i + oldest) & mask];
+    forward_transform(fs, NS);
+    for (int u = 0; u <= KS; ++u) {
+        double re = 0.0;
+        double im = 0.0;
+        if (u == 0) re = buf.fs[0];
+        else if (u == KS) re = buf.fs[1];
+        else {
+            re = buf.fs[2 * u];
+            im = fsign * buf.fs[2 * u + 1];
+        }
+        buf.smag[u] = std::sqrt(re * re + im * im);
+        buf.sph[u] = std::atan2(im, re);
+    }
+
+    // 3. Synthesis hop: the effective ratio is Hs / ha.
+    const double hop = std::floor(ratio * HA + 0.5);
+
+    // 4. Output phases: each peak advances at its measured frequency over the synthesis hop, and
+    // the bins it owns keep their phase offsets to it.
+    if (!jsfx::truth(c.sframe)) {
+        for (int u = 0; u <= KS; ++u) v.soph[u] = buf.sph[u];
+    } else {
+        int count = 0;
+        for (int bin = 2; bin <= KS - 2; ++bin) {
+            const double s = buf.smag[bin];
+            if (s >= buf.smag[bin - 1] && s > buf.smag[bin + 1] && s >= buf.smag[bin - 2] && s > buf.smag[bin + 2])
+                buf.spk[count++] = bin;
+        }
+        np = count;
+        if (count > 0) {
+            for (int j = 0; j < count; ++j) {
+                const int peak = korvante::limited(buf.spk[j], KS);
+                const double w = kTwoPi * peak / NS;
+                const double e = princ(buf.sph[peak] - v.spph[peak] - w * HA);
+                buf.snew[j] = (e / HA + w) * hop + v.soph[peak];
+            }
+            int j = 0;
+            for (int u = 0; u <= KS; ++u) {
+                while (j < count - 1 && u > (buf.spk[j] + buf.spk[j + 1]) / 2.0) ++j;
+                v.soph[u] = buf.sph[u] - buf.sph[korvante::limited(buf.spk[j], KS)] + buf.snew[j];
+            }
+        } else {
+            for (int u = 0; u <= KS; ++u) v.soph[u] += kTwoPi * u / NS * hop;
+        }
+    }
+
+    // 5.
+    for (int u = 0; u <= KS; ++u) v.spph[u] = buf.sph[u];
+
+    // 6, 7. Synthesis spectrum; when shifting up, bins that would pass 0.47 of the rate are left out.
+    const double limit = ratio > 1.0 ? std::floor(NS / ratio * 0.47) : KS;
+    buf.fs.clear(NS);
+    buf.fs[0] = buf.smag[0] * std::cos(v.soph[0]);
+    for (int u = 1; u <= KS - 1 && u <= limit; ++u) {
+        buf.fs[2 * u] = buf.smag[u] * std::cos(v.soph[u]);
+        buf.fs[2 * u + 1] = fsign * buf.smag[u] * std::sin(v.soph[u]);
+    }
+
+    // 8, 9. Overlap-add into the stretched ring with the window power beside it.
+    inverse_transform(fs, NS);
+    const int at = wrap(c.sw_pos, map::kStretchRing);
+    for (int i = 0; i < NS; ++i) {
+        const int r = (i + at) & (map::kStretchRing - 1);
+        v.st[r] += iscs * buf.fs[i] * buf.sw[i];
+        v.stn[r] += buf.sw[i] * buf.sw[i];
+    }
+
+    // 10. Frame map: where the frame's centre lies in the input and in the stretched signal.
+    const int f = wrap(c.nfc, map::kFrameMap);
+    v.fci[f] = c.s_n - NS / 2;
+    v.fcs[f] = c.sw_pos + NS / 2;
+    v.fch[f] = hop;
+    c.nfc += 1.0;
+    c.sw_pos += hop;
+    c.sframe += 1.0;
+}
+
+// The stretched signal at the position that corresponds to the input ds samples ago, by cubic
+// interpolation, normalised by the window power.
+double KORVANTE_Program::studio_read(Channel& c) {
+    const korvante::ChannelBuffers& v = c.buf;
+    const double t = c.s_n - 1.0 - sz.ds;
+    if (!jsfx::truth(c.nfc) || v.fci[wrap(c.fci0, map::kFrameMap)] > t) return 0.0;
+
+    // The last frame whose centre is not after t (only the last kFrameMap frames are kept).
+    if (c.nfc - c.fci0 > map::kFrameMap) c.fci0 = c.nfc - map::kFrameMap;
+    while (c.fci0 + 1.0 < c.nfc && v.fci[wrap(c.fci0 + 1.0, map::kFrameMap)] <= t) c.fci0 += 1.0;
+
+    const int f = wrap(c.fci0, map::kFrameMap);
+    const double p = v.fch[f] / sz.ha * (t - v.fci[f]) + v.fcs[f];
+    const double u = std::floor(p);
+    const double q = p - u;
+
+    // Ring positions already passed are emptied for the frames to come.
+    if (u - 4.0 - c.sclr > map::kStretchRing) c.sclr = u - 4.0 - map::kStretchRing;
+    while (c.sclr < u - 4.0) {
+        const int r = wrap(c.sclr, map::kStretchRing);
+        v.st[r] = 0.0;
+        v.stn[r] = 0.0;
+        c.sclr += 1.0;
+    }
+
+    auto y = [&](double j) {
+        const int r = wrap(j, map::kStretchRing);
+        return v.st[r] / std::max(double(v.stn[r]), 0.05);
+    };
+    const double ym = y(u - 1.0);
+    const double y0 = y(u);
+    const double y1 = y(u + 1.0);
+    const double y2 = y(u + 2.0);
+    const double c1 = (y1 - ym) / 2.0;
+    const double c2 = ym - 2.5 * y0 + 2.0 * y1 - 0.5 * y2;
+    const double c3 = 1.5 * (y0 - y1) + 0.5 * (y2 - ym);
+    return ((c3 * q + c2) * q + c1) * q + y0;
+}
