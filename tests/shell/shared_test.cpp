@@ -23,6 +23,13 @@ struct Instance {
         processor->connect(controller.get());
         controller->connect(processor.get());
     }
+    // A host disconnects the pair before releasing it; connected peers keep each other alive.
+    ~Instance() {
+        if (processor && controller) {
+            processor->disconnect(controller.get());
+            controller->disconnect(processor.get());
+        }
+    }
 };
 
 TEST(Shared, InstancesGetConsecutiveIdsAndOnlyTheirOwnObject) {
