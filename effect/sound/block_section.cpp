@@ -17,13 +17,14 @@ constexpr double kRestartAfterStop = 0.3;  // seconds of stop after which a star
 }  // namespace
 
 void KORVANTE_Program::sectionBlock() {
-    // 1.
-    pitch = slider(sl::kPitch);
-    step = slider(sl::kStep);
-    mode = slider(sl::kMode);
-    octv = slider(sl::kOctave);
-    eng = slider(sl::kEngine);
-    on_ = slider(sl::kOn);
+    // 1. The copies go through the store rule, so that a slider that is not a number (a damaged
+    // state) reads as 0 instead of keeping the engine switch busy.
+    pitch = slider(sl::kPitch).value;
+    step = slider(sl::kStep).value;
+    mode = slider(sl::kMode).value;
+    octv = slider(sl::kOctave).value;
+    eng = slider(sl::kEngine).value;
+    on_ = slider(sl::kOn).value;
 
     // 2, 3.
     follow_transport();
