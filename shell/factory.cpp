@@ -28,43 +28,48 @@ api::tresult PluginFactory::getFactoryInfo(api::PFactoryInfo* info) {
     return api::kResultOk;
 }
 
+namespace {
+
+// The fields every class-information record shares.
+template <class Info, class Entry>
+void fillBasics(Info& info, const Entry& e) {
+    std::memcpy(info.cid, e.cid->data(), 16);
+    info.cardinality = api::PClassInfo::kManyInstances;
+    api::copyText(info.category, sizeof info.category, e.category);
+    api::copyText(info.name, api::PClassInfo::kNameSize, e.name);
+}
+
+// The extended fields of the plain and the Unicode record; copyText picks the character width.
+template <class Info, class Entry>
+void fillExtended(Info& info, const Entry& e, const char* version) {
+    fillBasics(info, e);
+    info.classFlags = e.classFlags;
+    api::copyText(info.subCategories, sizeof info.subCategories, e.subCategories);
+    api::copyText(info.vendor, Info::kVendorSize, "");
+    api::copyText(info.version, Info::kVersionSize, version);
+    api::copyText(info.sdkVersion, Info::kVersionSize, kSdkVersion);
+}
+
+}  // namespace
+
 api::tresult PluginFactory::getClassInfo(api::int32 index, api::PClassInfo* info) {
     const ClassEntry* e = entry(index);
     if (!info || !e) return api::kInvalidArgument;
-    std::memcpy(info->cid, e->cid->data(), 16);
-    info->cardinality = api::PClassInfo::kManyInstances;
-    api::copyText(info->category, sizeof info->category, e->category);
-    api::copyText(info->name, sizeof info->name, e->name);
+    fillBasics(*info, *e);
     return api::kResultOk;
 }
 
 api::tresult PluginFactory::getClassInfo2(api::int32 index, api::PClassInfo2* info) {
     const ClassEntry* e = entry(index);
     if (!info || !e) return api::kInvalidArgument;
-    std::memcpy(info->cid, e->cid->data(), 16);
-    info->cardinality = api::PClassInfo::kManyInstances;
-    api::copyText(info->category, sizeof info->category, e->category);
-    api::copyText(info->name, sizeof info->name, e->name);
-    info->classFlags = e->classFlags;
-    api::copyText(info->subCategories, sizeof info->subCategories, e->subCategories);
-    api::copyText(info->vendor, sizeof info->vendor, "");
-    api::copyText(info->version, sizeof info->version, info_.version);
-    api::copyText(info->sdkVersion, sizeof info->sdkVersion, kSdkVersion);
+    fillExtended(*info, *e, info_.version);
     return api::kResultOk;
 }
 
 api::tresult PluginFactory::getClassInfoUnicode(api::int32 index, api::PClassInfoW* info) {
     const ClassEntry* e = entry(index);
     if (!info || !e) return api::kInvalidArgument;
-    std::memcpy(info->cid, e->cid->data(), 16);
-    info->cardinality = api::PClassInfo::kManyInstances;
-    api::copyText(info->category, sizeof info->category, e->category);
-    api::copyText(info->name, api::PClassInfo::kNameSize, e->name);
-    info->classFlags = e->classFlags;
-    api::copyText(info->subCategories, sizeof info->subCategories, e->subCategories);
-    api::copyText(info->vendor, api::PClassInfoW::kVendorSize, "");
-    api::copyText(info->version, api::PClassInfoW::kVersionSize, info_.version);
-    api::copyText(info->sdkVersion, api::PClassInfoW::kVersionSize, kSdkVersion);
+    fillExtended(*info, *e, info_.version);
     return api::kResultOk;
 }
 
