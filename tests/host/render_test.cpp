@@ -79,6 +79,12 @@ int bestLag(const std::vector<double>& in, const std::vector<double>& out) {
     return best;
 }
 
+// The reported latency in the host's summary line.
+unsigned reportedLatency(const std::string& output) {
+    const auto at = output.find("latency ");
+    return at == std::string::npos ? ~0u : static_cast<unsigned>(std::stoul(output.substr(at + 8)));
+}
+
 TEST_F(RenderTest, OutputKeepsLengthRateChannelsAndFormatAndLinesUp) {
     const struct {
         const char* name;
@@ -93,17 +99,27 @@ TEST_F(RenderTest, OutputKeepsLengthRateChannelsAndFormatAndLinesUp) {
     for (const auto& c : cases) {
         const auto in = write(c.name, c.channels, c.rate, c.format, 30011);
         const auto out = dir / (std::string("out-") + c.name);
+        const auto delayed = dir / (std::string("delayed-") + c.name);
         const HostRun run = korvante("render '" + in.string() + "' '" + out.string() + "' --block 333");
         ASSERT_EQ(run.exitCode, 0) << run.output;
+        const HostRun kept = korvante("render '" + in.string() + "' '" + delayed.string() + "' --block 333 --no-compensate");
+        ASSERT_EQ(kept.exitCode, 0) << kept.output;
         std::string error;
         auto a = readAudio(in, error);
         auto b = readAudio(out, error);
-        ASSERT_TRUE(a && b) << error;
+        auto d = readAudio(delayed, error);
+        ASSERT_TRUE(a && b && d) << error;
         EXPECT_EQ(b->frames(), a->frames()) << c.name;
         EXPECT_EQ(b->channels.size(), a->channels.size()) << c.name;
         EXPECT_EQ(b->sampleRate, a->sampleRate) << c.name;
         EXPECT_EQ(b->format, a->format) << c.name;
-        EXPECT_NEAR(bestLag(a->channels[0], b->channels[0]), 0, 2) << c.name;
+        // Compensated, only the effect's own small filter delay remains (under 1 ms).
+        EXPECT_LT(std::abs(bestLag(a->channels[0], b->channels[0])), c.rate / 1000) << c.name;
+        // Without compensation the same output arrives exactly the reported latency later.
+        const unsigned latency = reportedLatency(kept.output);
+        ASSERT_LT(latency, b->frames()) << kept.output;
+        for (std::size_t i = 0; i + latency < d->frames(); i += 97)
+            ASSERT_EQ(d->channels[0][i + latency], b->channels[0][i]) << c.name << " frame " << i;
     }
 }
 
