@@ -10,6 +10,7 @@
 #include "host/offline_render.h"
 #include "host/pitch_estimate.h"
 #include "host/pluck.h"
+#include "platform/paths.h"
 
 namespace korvante::host {
 
@@ -56,11 +57,11 @@ int demoCommand(const Arguments& arguments) {
         std::fprintf(stderr, "korvante demo: usage: korvante demo [DIR] [--module PATH]\n");
         return 2;
     }
-    const std::filesystem::path dir = args.empty() ? "korvante-demo" : args[0];
+    const std::filesystem::path dir = platform::pathFromUtf8(args.empty() ? "korvante-demo" : args[0]);
     std::error_code ec;
     std::filesystem::create_directories(dir, ec);
     if (ec) {
-        std::fprintf(stderr, "korvante demo: %s: %s\n", dir.string().c_str(), ec.message().c_str());
+        std::fprintf(stderr, "korvante demo: %s: %s\n", platform::utf8FromPath(dir).c_str(), ec.message().c_str());
         return 1;
     }
 
@@ -69,7 +70,7 @@ int demoCommand(const Arguments& arguments) {
     riff.sampleRate = kRate;
     const auto mono = pluckRiff({{82.41, 0.6}, {98.00, 0.4}, {110.00, 0.4}, {82.41, 0.4}, {123.47, 0.4},
                                  {110.00, 0.4}, {146.83, 0.8}},
-                                kRate);
+                                kRate, /*peak=*/0.25);  // -12 dBFS, a guitar's level into an interface
     riff.channels = {mono, mono};
     std::string error;
     if (!writeAudio(dir / "riff.wav", riff, error)) {

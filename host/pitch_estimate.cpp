@@ -6,7 +6,33 @@
 
 namespace korvante::host {
 
-std::optional<double> estimatePitch(std::span<const double> x, double sampleRate) {
+namespace {
+
+// Two passes of a second-order Butterworth low-pass at 1 kHz: the fundamental and the first few
+// partials stay, while high partials (which a pitch shifter may leave unshifted) go.
+std::vector<double> lowPass(std::span<const double> x, double sampleRate) {
+    const double k = std::tan(M_PI * 1000.0 / sampleRate);
+    const double norm = 1.0 / (1.0 + std::sqrt(2.0) * k + k * k);
+    const double b0 = k * k * norm, b1 = 2 * b0, a1 = 2 * (k * k - 1) * norm, a2 = (1 - std::sqrt(2.0) * k + k * k) * norm;
+    std::vector<double> y(x.begin(), x.end());
+    for (int pass = 0; pass < 2; ++pass) {
+        double x1 = 0, x2 = 0, y1 = 0, y2 = 0;
+        for (double& v : y) {
+            const double out = b0 * v + b1 * x1 + b0 * x2 - a1 * y1 - a2 * y2;
+            x2 = x1;
+            x1 = v;
+            y2 = y1;
+            y1 = out;
+            v = out;
+        }
+    }
+    return y;
+}
+
+}  // namespace
+
+std::optional<double> estimatePitch(std::span<const double> input, double sampleRate) {
+    const std::vector<double> x = lowPass(input, sampleRate);
     const auto minLag = static_cast<std::size_t>(sampleRate / 2000.0);
     const auto maxLag = static_cast<std::size_t>(sampleRate / 40.0);
     if (x.size() < 2 * maxLag + 2) return std::nullopt;

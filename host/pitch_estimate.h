@@ -1,6 +1,6 @@
 #pragma once
-// The fundamental of a steady stretch of audio, by the normalised difference function with
-// parabolic refinement (the method guitar tuners use).
+// The fundamental of a steady stretch of audio: low-passed at 1 kHz, then the normalised difference
+// function with parabolic refinement (the method guitar tuners use).
 #include <optional>
 #include <span>
 #include <string>

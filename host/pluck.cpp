@@ -5,7 +5,7 @@
 
 namespace korvante::host {
 
-std::vector<double> pluckRiff(const std::vector<PluckedNote>& notes, double sampleRate, std::uint32_t seed) {
+std::vector<double> pluckRiff(const std::vector<PluckedNote>& notes, double sampleRate, double peak, std::uint32_t seed) {
     std::vector<double> out;
     std::uint32_t state = seed ? seed : 1;
     auto noise = [&state] {
@@ -37,9 +37,9 @@ std::vector<double> pluckRiff(const std::vector<PluckedNote>& notes, double samp
             out.push_back(x);
         }
     }
-    double peak = 1e-9;
-    for (double v : out) peak = std::max(peak, std::fabs(v));
-    for (auto& v : out) v *= 0.5 / peak;
+    double largest = 1e-9;
+    for (double v : out) largest = std::max(largest, std::fabs(v));
+    for (auto& v : out) v *= peak / largest;
     return out;
 }
 

@@ -10,7 +10,8 @@ struct PluckedNote {
     double seconds;    // duration
 };
 
-// Renders the notes one after another at `sampleRate`, peak level about -6 dBFS.
-std::vector<double> pluckRiff(const std::vector<PluckedNote>& notes, double sampleRate, std::uint32_t seed = 1);
+// Renders the notes one after another at `sampleRate`, scaled to the given peak.
+std::vector<double> pluckRiff(const std::vector<PluckedNote>& notes, double sampleRate, double peak = 0.5,
+                              std::uint32_t seed = 1);
 
 }  // namespace korvante::host
