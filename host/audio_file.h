@@ -1,5 +1,6 @@
 #pragma once
-// Audio files through libsndfile: any format it reads, written back in the same format.
+// Audio files. Built with libsndfile: any format it reads, written back in the same format. Built
+// without it (Windows): WAV files with 16-, 24-, 32-bit integer or 32-bit float samples (wav_file.h).
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -9,7 +10,7 @@ namespace korvante::host {
 
 struct Audio {
     double sampleRate = 48000;
-    int format = 0;  // libsndfile's format code; 0 means 24-bit WAV when writing
+    int format = 0;  // libsndfile's format code (either layer); 0 means 24-bit WAV when writing
     std::vector<std::vector<double>> channels;
 
     std::size_t frames() const { return channels.empty() ? 0 : channels.front().size(); }

@@ -10,6 +10,7 @@ using Arguments = std::vector<std::string>;
 int infoCommand(const Arguments& args);
 int renderCommand(const Arguments& args);
 int demoCommand(const Arguments& args);
+int stateCommand(const Arguments& args);
 
 // Takes "--module PATH" out of `args`; the default module otherwise.
 std::string takeModuleOption(Arguments& args);

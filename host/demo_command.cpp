@@ -110,7 +110,7 @@ int demoCommand(const Arguments& arguments) {
         std::printf("%-22s %-28s latency %5u, peak %6.1f dBFS, heard %s\n", setting.file, label.c_str(), result.latency,
                     peakDb(result.audio), heard(result.audio).c_str());
     }
-    std::printf("wrote %zu files to %s\n", std::size(kSettings) + 1, dir.string().c_str());
+    std::printf("wrote %zu files to %s\n", std::size(kSettings) + 1, platform::utf8FromPath(dir).c_str());
     return 0;
 }
 

@@ -4,6 +4,8 @@
 
 #include "host/commands.h"
 #include "host/plugin.h"
+#include "platform/arguments.h"
+#include "platform/paths.h"
 
 namespace korvante::host {
 
@@ -15,7 +17,7 @@ std::string takeModuleOption(Arguments& args) {
             return path;
         }
     }
-    return defaultModulePath().string();
+    return platform::utf8FromPath(defaultModulePath());
 }
 
 }  // namespace korvante::host
@@ -30,6 +32,10 @@ void usage(std::FILE* out) {
                  "                          process an audio file; NAME is a parameter id or title, VALUE\n"
                  "                          a number in its units or one of its value texts\n"
                  "  demo [DIR]              render a synthesised riff through a few settings into DIR\n"
+                 "  state [--load FILE] [--set NAME=VALUE]... [--save FILE]\n"
+                 "                          save the component state a project keeps, restore it into a new\n"
+                 "                          instance and check that the restored instance saves the same\n"
+                 "                          bytes\n"
                  "All commands take --module PATH (default: the bundle beside this program, else ~/.vst3).\n");
 }
 
@@ -37,15 +43,18 @@ void usage(std::FILE* out) {
 
 int main(int argc, char** argv) {
     using namespace korvante::host;
-    if (argc < 2) {
+    platform::useUtf8Console();
+    Arguments args = platform::commandLineArguments(argc, argv);
+    if (args.empty()) {
         usage(stderr);
         return 2;
     }
-    const std::string command = argv[1];
-    Arguments args(argv + 2, argv + argc);
+    const std::string command = args.front();
+    args.erase(args.begin());
     if (command == "info") return infoCommand(args);
     if (command == "render") return renderCommand(args);
     if (command == "demo") return demoCommand(args);
+    if (command == "state") return stateCommand(args);
     if (command == "help" || command == "--help" || command == "-h") {
         usage(stdout);
         return 0;

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "platform/paths.h"
+#include "vst3/stream.h"
 
 namespace korvante::host {
 
@@ -56,6 +57,10 @@ std::unique_ptr<Module> Module::load(const std::filesystem::path& path, std::str
         return nullptr;
     }
     return m;
+}
+
+std::unique_ptr<Module> Module::load(const std::string& path, std::string& error) {
+    return load(platform::pathFromUtf8(path), error);
 }
 
 Module::~Module() {
@@ -165,6 +170,31 @@ std::vector<BusDescription> Plugin::buses(vst3::MediaType type, vst3::BusDirecti
         out.push_back({name, b.mediaType, b.direction, b.channelCount, b.busType, b.flags});
     }
     return out;
+}
+
+std::optional<std::string> Plugin::saveState(std::string& error) const {
+    auto stream = vst3::Ptr<vst3::MemoryStream>::adopt(new vst3::MemoryStream);
+    if (component_->getState(stream.get()) != vst3::kResultOk) {
+        error = "the processor did not save its state";
+        return std::nullopt;
+    }
+    return stream->bytes();
+}
+
+bool Plugin::restoreState(const std::string& bytes, std::string& error) const {
+    auto stream = vst3::Ptr<vst3::MemoryStream>::adopt(new vst3::MemoryStream(bytes));
+    if (component_->setState(stream.get()) != vst3::kResultOk) {
+        error = "the processor refused the state";
+        return false;
+    }
+    if (controller_) {
+        auto again = vst3::Ptr<vst3::MemoryStream>::adopt(new vst3::MemoryStream(bytes));
+        if (controller_->setComponentState(again.get()) != vst3::kResultOk) {
+            error = "the controller refused the state";
+            return false;
+        }
+    }
+    return true;
 }
 
 std::filesystem::path defaultModulePath() {

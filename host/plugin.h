@@ -43,6 +43,8 @@ public:
     // Loads the module at `path` (a bundle folder or the binary itself); nothing on failure, with
     // the reason in `error`.
     static std::unique_ptr<Module> load(const std::filesystem::path& path, std::string& error);
+    // The same with the path as UTF-8 text, as command-line arguments arrive.
+    static std::unique_ptr<Module> load(const std::string& path, std::string& error);
     ~Module();
 
     vst3::IPluginFactory* factory() const noexcept { return factory_.get(); }
@@ -66,6 +68,11 @@ public:
     vst3::IAudioProcessor* processor() const noexcept { return processor_.get(); }
     vst3::IEditController* controller() const noexcept { return controller_.get(); }
     std::vector<BusDescription> buses(vst3::MediaType type, vst3::BusDirection dir) const;
+
+    // The component state a DAW saves with a project; nothing and a reason when the plug-in fails.
+    std::optional<std::string> saveState(std::string& error) const;
+    // Restores it as a DAW does on load: into the processor, then into the controller.
+    bool restoreState(const std::string& bytes, std::string& error) const;
 
 private:
     Plugin() = default;

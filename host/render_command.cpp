@@ -6,6 +6,7 @@
 #include "host/commands.h"
 #include "host/offline_render.h"
 #include "host/progress.h"
+#include "platform/paths.h"
 
 namespace korvante::host {
 
@@ -47,7 +48,7 @@ int renderCommand(const Arguments& arguments) {
     if (files.size() != 2) return fail("usage: korvante render IN OUT [--set NAME=VALUE]... [--rate HZ] [--block N] [--no-compensate] [--module PATH]");
 
     std::string error;
-    auto input = readAudio(files[0], error);
+    auto input = readAudio(platform::pathFromUtf8(files[0]), error);
     if (!input) return fail(files[0] + ": " + error);
     if (input->channels.empty() || input->channels.size() > 2) return fail(files[0] + ": only mono and stereo files");
     if (rate > 0) input->sampleRate = rate;
@@ -68,7 +69,7 @@ int renderCommand(const Arguments& arguments) {
     const bool ok = renderOffline(*plugin, *input, options, result, error);
     finishProgress(options.progress);
     if (!ok) return fail(error);
-    if (!writeAudio(files[1], result.audio, error)) return fail(files[1] + ": " + error);
+    if (!writeAudio(platform::pathFromUtf8(files[1]), result.audio, error)) return fail(files[1] + ": " + error);
     std::printf("%s: %zu frames, %zu channel(s), %.0f Hz, latency %u samples%s\n", files[1].c_str(),
                 result.audio.frames(), result.audio.channels.size(), result.audio.sampleRate, result.latency,
                 options.compensateLatency ? " (compensated)" : "");

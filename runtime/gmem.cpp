@@ -9,6 +9,7 @@
 #include <string>
 #include <system_error>
 
+#include "platform/file.h"
 #include "platform/paths.h"
 #include "runtime/atomic_file.h"
 #include "runtime/program.h"
@@ -46,11 +47,7 @@ double readDouble(const unsigned char* b) {
 }
 
 void load(GMem& block) {
-#ifdef _WIN32
-    std::FILE* f = _wfopen(block.path().c_str(), L"rb");
-#else
-    std::FILE* f = std::fopen(block.path().c_str(), "rb");
-#endif
+    std::FILE* f = platform::openFile(block.path(), "rb");
     if (!f) return;
     unsigned char buffer[8 * 4096];
     std::size_t index = 0;
@@ -118,7 +115,7 @@ bool setGMemDirectory(const std::filesystem::path& directory) {
 
 void configureGMemDirectory() {
     std::filesystem::path dir;
-    if (auto v = platform::environment("JSFX_GMEM_DIR")) dir = *v;
+    if (auto v = platform::environment("JSFX_GMEM_DIR")) dir = platform::pathFromUtf8(*v);
     else if (auto base = platform::applicationDataFolder(); !base.empty()) dir = base / "Ostrel" / "JSFX";
     if (!dir.empty()) setGMemDirectory(dir);
 }

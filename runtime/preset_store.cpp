@@ -10,6 +10,7 @@
 #include <system_error>
 #include <vector>
 
+#include "platform/file.h"
 #include "platform/paths.h"
 #include "runtime/atomic_file.h"
 #include "runtime/builtins_preset.h"
@@ -59,19 +60,11 @@ std::uint64_t littleEndianAt(const unsigned char* b, int bytes) {
     return v;
 }
 
-std::FILE* openForReading(const fs::path& path) {
-#ifdef _WIN32
-    return _wfopen(path.c_str(), L"rb");
-#else
-    return std::fopen(path.c_str(), "rb");
-#endif
-}
-
 // Reads the preset file at `path` into `target`: at most target.size() values, and never more than
 // the file's count field or its whole values. Returns the number of values read; 0 for a file that
 // does not open or does not start with the magic.
 std::size_t readPresetFile(const fs::path& path, std::span<double> target) {
-    std::FILE* f = openForReading(path);
+    std::FILE* f = platform::openFile(path, "rb");
     if (!f) return 0;
     unsigned char header[12];
     std::size_t read = 0;
@@ -105,12 +98,7 @@ std::vector<SlotEntry> slotEntries(const fs::path& folder, std::string_view pref
     std::vector<std::pair<std::string, SlotEntry>> found;
     std::error_code ec;
     for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
-        std::string name;
-        try {
-            name = it->path().filename().string();
-        } catch (const std::exception&) {
-            continue;  // a name the narrow character set cannot hold belongs to no slot
-        }
+        std::string name = platform::utf8FromPath(it->path().filename());
         if (!isSlotFile(name, prefix)) continue;
         std::error_code typeError;
         found.push_back({std::move(name), {it->path(), it->symlink_status(typeError).type()}});
@@ -149,7 +137,7 @@ fs::path folderOf(const Program& p, std::span<const double> args, std::size_t fo
         const std::string* requested = p.strings.read(args[folderIndex]);
         if (requested && !requested->empty()) name = *requested;
     }
-    return store().directory / presetFolderName(name);
+    return store().directory / platform::pathFromUtf8(presetFolderName(name));
 }
 
 bool rangeFits(std::uint64_t offset, std::uint64_t count) { return offset + count <= GMem::kSlots; }
@@ -158,7 +146,7 @@ bool rangeFits(std::uint64_t offset, std::uint64_t count) { return offset + coun
 
 void configurePresetDirectory() {
     fs::path dir;
-    if (auto v = platform::environment("OSTREL_PRESETS_DIR")) dir = *v;
+    if (auto v = platform::environment("OSTREL_PRESETS_DIR")) dir = platform::pathFromUtf8(*v);
     else if (auto base = platform::applicationDataFolder(); !base.empty()) dir = base / "Ostrel Audio" / "Presets";
     setPresetDirectory(dir);
 }

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs every Debian package the build, the tests, the benchmarks and the demo need.
+# Installs every Debian package the build, the tests, the benchmarks and the demo need;
+# with --windows also those of the Windows cross-build and its tests under Wine.
 # Idempotent: packages already present are not fetched again.
 set -euo pipefail
 
@@ -10,6 +11,10 @@ packages=(
   fonts-league-spartan fonts-liberation2
   ardour
 )
+# The Windows cross-build and Wine to run it (scripts/test-windows.sh); python3 reads WAV files there.
+if [ "${1:-}" = "--windows" ]; then
+  packages+=(g++-mingw-w64-x86-64-posix wine64 python3)
+fi
 
 missing=()
 for p in "${packages[@]}"; do

@@ -50,7 +50,7 @@ std::string preferenceBaseName(const char* description) {
 }
 
 std::filesystem::path preferencesFolder() {
-    if (auto dir = platform::environment("JSFX_PREFERENCES_DIR")) return std::filesystem::path(*dir);
+    if (auto dir = platform::environment("JSFX_PREFERENCES_DIR")) return platform::pathFromUtf8(*dir);
     const std::filesystem::path config = platform::configurationFolder();
     if (config.empty()) return {};
     return config / "Ostrel" / "JSFX";

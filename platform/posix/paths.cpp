@@ -35,4 +35,8 @@ std::filesystem::path userVst3Folder() {
     return h.empty() ? h : h / ".vst3";
 }
 
+std::filesystem::path pathFromUtf8(std::string_view text) { return std::filesystem::path(text); }
+
+std::string utf8FromPath(const std::filesystem::path& path) { return path.native(); }
+
 }  // namespace platform

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <limits>
 #include <string>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -85,6 +86,15 @@ void setEnvironment(const char* name, const char* value) {
     if (value) ::setenv(name, value, 1);
     else ::unsetenv(name);
 #endif
+}
+
+// Creates a symbolic link; false where the system will not (Windows without the privilege, and the
+// mingw C++ runtime, which has no symbolic links at all).
+bool createSymlink(const fs::path& target, const fs::path& link) {
+    std::error_code ec;
+    if (fs::is_directory(target, ec)) fs::create_directory_symlink(target, link, ec);
+    else fs::create_symlink(target, link, ec);
+    return !ec;
 }
 
 class PresetStoreTest : public ::testing::Test {
@@ -288,8 +298,9 @@ TEST_F(PresetStoreTest, ProbeTellsARealFolderFromAMissingOrLinkedOne) {
 
     fs::create_directories(root / "elsewhere");
     setFolder("Linked");
-    fs::create_directory_symlink(root / "elsewhere", presets / "Linked");
-    EXPECT_EQ(probe(), -1.0) << "symbolic link";
+    if (createSymlink(root / "elsewhere", presets / "Linked")) {
+        EXPECT_EQ(probe(), -1.0) << "symbolic link";
+    }
 
     setFolder("PlainFile");
     writeFile(presets / "PlainFile", "x");
@@ -356,7 +367,8 @@ TEST_F(PresetStoreTest, AValidFileAfterBadOnesIsFoundInNameOrder) {
 TEST_F(PresetStoreTest, LinksAndSpecialFilesAreNeverRead) {
     writeFile(root / "outside.ospreset", presetFile(ramp(4)));
     fs::create_directories(folder());
-    fs::create_symlink(root / "outside.ospreset", folder() / "01 Link.ospreset");
+    if (!createSymlink(root / "outside.ospreset", folder() / "01 Link.ospreset"))
+        GTEST_SKIP() << "this system makes no symbolic links";
 #ifndef _WIN32
     // A pipe that holds a valid preset image: reading it would succeed rather than block.
     const auto fifo = folder() / "01 Fifo.ospreset";
@@ -408,7 +420,7 @@ TEST_F(PresetStoreTest, CountZeroDeletesEveryFileOfTheSlot) {
     ASSERT_EQ(save(0, ramp(3), "One"), 1.0);
     ASSERT_EQ(save(1, ramp(3), "Two"), 1.0);
     writeFile(folder() / "01 Stray copy.ospreset", presetFile(ramp(3)));
-    fs::create_symlink(root / "nowhere", folder() / "01 Dangling.ospreset");
+    createSymlink(root / "nowhere", folder() / "01 Dangling.ospreset");  // where the system makes links
 
     EXPECT_EQ(preset_write(*program, {0, kData, 0, kName, kNameLength, kFolderString}), 1.0);
     EXPECT_EQ(sortedEntries(folder()), std::vector<std::string>{"02 Two.ospreset"});
@@ -510,25 +522,32 @@ TEST_F(PresetStoreTest, TwoThreadsSavingOneSlotLeaveOneWholeFile) {
 }
 
 TEST(PresetDirectory, ComesFromTheEnvironmentOrTheApplicationDataFolder) {
+#ifdef _WIN32
+    const char* dataFolderVariable = "APPDATA";
+#else
+    const char* dataFolderVariable = "XDG_DATA_HOME";
+#endif
     TempDir dataHome;
-    const char* savedXdg = std::getenv("XDG_DATA_HOME");
-    const std::string xdg = savedXdg ? savedXdg : "";
-    setEnvironment("XDG_DATA_HOME", dataHome.path().string().c_str());
+    const char* savedData = std::getenv(dataFolderVariable);
+    const std::string data = savedData ? savedData : "";
+    setEnvironment(dataFolderVariable, dataHome.path().string().c_str());
 
     setEnvironment("OSTREL_PRESETS_DIR", "/some/where");
     configurePresetDirectory();
     EXPECT_EQ(presetDirectory(), fs::path("/some/where"));
 
+#ifndef _WIN32  // Windows has no variables that are set but empty
     setEnvironment("OSTREL_PRESETS_DIR", "");
     configurePresetDirectory();
     EXPECT_TRUE(presetDirectory().empty()) << "set but empty disables the store";
+#endif
 
     setEnvironment("OSTREL_PRESETS_DIR", nullptr);
     configurePresetDirectory();
     EXPECT_EQ(presetDirectory(), dataHome.path() / "Ostrel Audio" / "Presets");
     EXPECT_FALSE(fs::exists(dataHome.path() / "Ostrel Audio")) << "created by the first write only";
 
-    setEnvironment("XDG_DATA_HOME", savedXdg ? xdg.c_str() : nullptr);
+    setEnvironment(dataFolderVariable, savedData ? data.c_str() : nullptr);
     setPresetDirectory({});
 }
 

@@ -11,33 +11,15 @@
 #include "runtime/temp_dir.h"
 #include "shell/preferences.h"
 #include "state_programs.h"
+#include "support/scoped_environment.h"
 
 namespace jsfx::vst3 {
 namespace {
 
 using jsfx::test::readFile;
+using jsfx::test::ScopedEnvironment;
 using jsfx::test::TempDir;
 using jsfx::test::writeFile;
-
-// Sets or removes an environment variable for the life of the object.
-class ScopedEnvironment {
-public:
-    ScopedEnvironment(const char* name, const char* value) : name_(name) {
-        if (const char* old = std::getenv(name)) old_ = old;
-        set(value);
-    }
-    ~ScopedEnvironment() { set(old_ ? old_->c_str() : nullptr); }
-    ScopedEnvironment(const ScopedEnvironment&) = delete;
-    ScopedEnvironment& operator=(const ScopedEnvironment&) = delete;
-
-private:
-    void set(const char* value) {
-        if (value) ::setenv(name_, value, 1);
-        else ::unsetenv(name_);
-    }
-    const char* name_;
-    std::optional<std::string> old_;
-};
 
 const ProgramDescriptor& korvante() { return moduleInfo().getDescriptor(); }
 
@@ -66,7 +48,7 @@ TEST(Preferences, TheFileLivesInTheOverrideFolderElseTheConfigurationFolder) {
         EXPECT_EQ(uiScaleFile(korvante().description), std::filesystem::path("/prefs/here/KORVANTE-ui-scale.txt"));
     }
     ScopedEnvironment none("JSFX_PREFERENCES_DIR", nullptr);
-    ScopedEnvironment config("XDG_CONFIG_HOME", "/config");
+    ScopedEnvironment config(ScopedEnvironment::kConfigurationFolder, "/config");
     EXPECT_EQ(uiScaleFile("Thing v3"), std::filesystem::path("/config/Ostrel/JSFX/Thing-ui-scale.txt"));
 }
 

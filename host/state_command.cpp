@@ -1,0 +1,122 @@
+// korvante state: the component state a DAW keeps in a project. Saves it (after optional settings, or
+// after restoring a saved one), restores it into a fresh instance as a DAW does when it opens the
+// project, and checks that the restored instance saves the very same bytes.
+#include <cstdio>
+
+#include "host/commands.h"
+#include "host/offline_render.h"
+#include "platform/file.h"
+#include "platform/paths.h"
+
+namespace korvante::host {
+
+namespace {
+
+int fail(const std::string& message) {
+    std::fprintf(stderr, "korvante state: %s\n", message.c_str());
+    return 1;
+}
+
+std::optional<std::string> readBytes(const std::string& file) {
+    std::FILE* f = platform::openFile(platform::pathFromUtf8(file), "rb");
+    if (!f) return std::nullopt;
+    std::string bytes;
+    char buffer[1 << 14];
+    for (std::size_t got; (got = std::fread(buffer, 1, sizeof buffer, f)) > 0;) bytes.append(buffer, got);
+    const bool ok = std::ferror(f) == 0;
+    std::fclose(f);
+    return ok ? std::optional(bytes) : std::nullopt;
+}
+
+bool writeBytes(const std::string& file, const std::string& bytes) {
+    std::FILE* f = platform::openFile(platform::pathFromUtf8(file), "wb");
+    if (!f) return false;
+    const bool written = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
+    return (std::fclose(f) == 0) && written;
+}
+
+// The settings reach the processor the way automation does: in a block of processing (of silence).
+bool applySettings(Plugin& plugin, const std::vector<ParameterSetting>& settings, std::string& error) {
+    if (settings.empty()) return true;
+    Audio silence;
+    silence.channels.assign(2, std::vector<double>(256, 0.0));
+    RenderOptions options;
+    options.blockSize = 256;
+    options.compensateLatency = false;
+    options.settings = settings;
+    RenderResult ignored;
+    return renderOffline(plugin, silence, options, ignored, error);
+}
+
+// The parameters whose restored values differ from their defaults, as the controller shows them.
+void printChangedParameters(vst3::IEditController& controller) {
+    int changed = 0;
+    for (vst3::int32 i = 0; i < controller.getParameterCount(); ++i) {
+        vst3::ParameterInfo info{};
+        if (controller.getParameterInfo(i, info) != vst3::kResultOk) continue;
+        if (info.flags & vst3::ParameterInfo::kIsReadOnly) continue;
+        const vst3::ParamValue value = controller.getParamNormalized(info.id);
+        if (value == info.defaultNormalizedValue) continue;
+        char title[512], text[512];
+        vst3::toUtf8(info.title, 128, title, sizeof title);
+        vst3::String128 shown{};
+        controller.getParamStringByValue(info.id, value, shown);
+        vst3::toUtf8(shown, 128, text, sizeof text);
+        std::printf("  %-24s %s\n", title, text);
+        ++changed;
+    }
+    if (changed == 0) std::printf("  every parameter at its default\n");
+}
+
+}  // namespace
+
+int stateCommand(const Arguments& arguments) {
+    Arguments args = arguments;
+    const std::string modulePath = takeModuleOption(args);
+    std::vector<std::string> assignments;
+    std::string saveTo, loadFrom;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const bool hasValue = i + 1 < args.size();
+        if (args[i] == "--set" && hasValue) assignments.push_back(args[++i]);
+        else if (args[i] == "--save" && hasValue) saveTo = args[++i];
+        else if (args[i] == "--load" && hasValue) loadFrom = args[++i];
+        else return fail("usage: korvante state [--load FILE] [--set NAME=VALUE]... [--save FILE] [--module PATH]");
+    }
+
+    std::string error;
+    auto module = Module::load(modulePath, error);
+    if (!module) return fail(modulePath + ": " + error);
+    auto plugin = Plugin::create(*module, error);
+    if (!plugin) return fail(error);
+    if (!loadFrom.empty()) {
+        const auto bytes = readBytes(loadFrom);
+        if (!bytes) return fail(loadFrom + ": cannot read the file");
+        if (!plugin->restoreState(*bytes, error)) return fail(loadFrom + ": " + error);
+    }
+    std::vector<ParameterSetting> settings;
+    for (const auto& assignment : assignments) {
+        if (!plugin->controller()) return fail("the module has no controller to resolve --set");
+        auto setting = resolveSetting(*plugin->controller(), assignment, error);
+        if (!setting) return fail(error);
+        settings.push_back(*setting);
+    }
+    if (!applySettings(*plugin, settings, error)) return fail(error);
+    const auto saved = plugin->saveState(error);
+    if (!saved) return fail(error);
+    std::printf("state: %zu bytes\n", saved->size());
+
+    // A fresh instance, as when the DAW opens the project.
+    auto restored = Plugin::create(*module, error);
+    if (!restored) return fail(error);
+    if (!restored->restoreState(*saved, error)) return fail("restoring into a new instance: " + error);
+    const auto again = restored->saveState(error);
+    if (!again) return fail("the restored instance: " + error);
+    if (*again != *saved) return fail("the restored instance saves different bytes: the state does not round-trip");
+    std::printf("restored into a new instance, which saves the same bytes; its parameters:\n");
+    if (restored->controller()) printChangedParameters(*restored->controller());
+
+    if (!saveTo.empty() && !writeBytes(saveTo, *saved)) return fail(saveTo + ": cannot write the file");
+    return 0;
+}
+
+}  // namespace korvante::host

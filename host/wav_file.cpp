@@ -1,0 +1,279 @@
+#include "host/wav_file.h"
+
+#include <algorithm>
+#include <array>
+#include <bit>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <limits>
+#include <system_error>
+
+#include "platform/file.h"
+#include "platform/paths.h"
+
+namespace korvante::host {
+
+namespace {
+
+constexpr std::uint16_t kTagPcm = 1;
+constexpr std::uint16_t kTagFloat = 3;
+constexpr std::uint16_t kTagExtensible = 0xFFFE;
+// The sub-format GUID of WAVE_FORMAT_EXTENSIBLE after its first two bytes (which hold the tag).
+constexpr std::array<unsigned char, 14> kGuidTail = {0x00, 0x00, 0x00, 0x00, 0x10, 0x00, 0x80,
+                                                     0x00, 0x00, 0xAA, 0x00, 0x38, 0x9B, 0x71};
+constexpr int kMaxChannels = 256;
+
+struct Encoding {
+    int subtype;  // libsndfile code
+    std::uint16_t tag;
+    int bytes;
+};
+
+constexpr std::array<Encoding, 4> kEncodings = {{
+    {wav::kPcm16, kTagPcm, 2},
+    {wav::kPcm24, kTagPcm, 3},
+    {wav::kPcm32, kTagPcm, 4},
+    {wav::kFloat32, kTagFloat, 4},
+}};
+
+const Encoding* encodingFor(std::uint16_t tag, int bits) {
+    for (const auto& e : kEncodings)
+        if (e.tag == tag && e.bytes * 8 == bits) return &e;
+    return nullptr;
+}
+
+const Encoding* encodingFor(int subtype) {
+    for (const auto& e : kEncodings)
+        if (e.subtype == subtype) return &e;
+    return nullptr;
+}
+
+std::uint32_t littleEndian(const unsigned char* p, int bytes) {
+    std::uint32_t v = 0;
+    for (int i = 0; i < bytes; ++i) v |= static_cast<std::uint32_t>(p[i]) << (8 * i);
+    return v;
+}
+
+// One sample scaled to [-1, 1) for integers (the same scaling libsndfile reads with).
+double decodeSample(const unsigned char* p, const Encoding& e) {
+    const std::uint32_t raw = littleEndian(p, e.bytes);
+    if (e.tag == kTagFloat) return std::bit_cast<float>(raw);
+    const int shift = 32 - 8 * e.bytes;  // sign-extend through the top of an int32
+    const auto value = static_cast<std::int32_t>(raw << shift) >> shift;
+    return std::ldexp(static_cast<double>(value), 1 - 8 * e.bytes);
+}
+
+void appendLittleEndian(std::string& out, std::uint64_t v, int bytes) {
+    for (int i = 0; i < bytes; ++i) out += static_cast<char>((v >> (8 * i)) & 0xFF);
+}
+
+// Full scale 2^31, rounded to the nearest step and clipped, then cut to `bits` (the top bits kept):
+// the integers libsndfile writes with clipping on, so that both audio-file layers write the same
+// file. NaN is silence.
+std::int32_t quantise(double x, int bits) {
+    if (std::isnan(x)) return 0;
+    const double v = std::nearbyint(x * 2147483648.0);
+    std::int32_t wide = 0;
+    if (v >= 2147483647.0) wide = std::numeric_limits<std::int32_t>::max();
+    else if (v <= -2147483648.0) wide = std::numeric_limits<std::int32_t>::min();
+    else wide = static_cast<std::int32_t>(v);
+    return wide >> (32 - bits);
+}
+
+// A double beyond the float range becomes an infinity, as the hardware would make it, but without
+// the undefined conversion.
+float toFloat(double x) {
+    constexpr float kInfinity = std::numeric_limits<float>::infinity();
+    if (std::isfinite(x) && std::abs(x) > std::numeric_limits<float>::max()) return x > 0 ? kInfinity : -kInfinity;
+    return static_cast<float>(x);
+}
+
+void appendSample(std::string& out, double x, const Encoding& e) {
+    if (e.tag == kTagFloat) appendLittleEndian(out, std::bit_cast<std::uint32_t>(toFloat(x)), 4);
+    else appendLittleEndian(out, static_cast<std::uint32_t>(quantise(x, 8 * e.bytes)), e.bytes);
+}
+
+struct Format {
+    std::uint16_t tag = 0;
+    int channels = 0;
+    std::uint32_t sampleRate = 0;
+    int blockAlign = 0;
+    int bits = 0;
+};
+
+// Reads a fmt chunk; WAVE_FORMAT_EXTENSIBLE is reduced to the tag its sub-format GUID names.
+bool parseFormat(std::string_view chunk, Format& f, std::string& error) {
+    const auto* p = reinterpret_cast<const unsigned char*>(chunk.data());
+    if (chunk.size() < 16) {
+        error = "the WAV format chunk is too short";
+        return false;
+    }
+    f.tag = static_cast<std::uint16_t>(littleEndian(p, 2));
+    f.channels = static_cast<int>(littleEndian(p + 2, 2));
+    f.sampleRate = littleEndian(p + 4, 4);
+    f.blockAlign = static_cast<int>(littleEndian(p + 12, 2));
+    f.bits = static_cast<int>(littleEndian(p + 14, 2));
+    if (f.tag == kTagExtensible) {
+        if (chunk.size() < 40 || !std::equal(kGuidTail.begin(), kGuidTail.end(), p + 26)) {
+            error = "the WAV file's extensible format names an unknown sub-format";
+            return false;
+        }
+        f.tag = static_cast<std::uint16_t>(littleEndian(p + 24, 2));
+    }
+    return true;
+}
+
+}  // namespace
+
+std::optional<Audio> decodeWav(std::string_view bytes, std::string& error) {
+    if (bytes.size() < 12 || bytes.substr(0, 4) != "RIFF" || bytes.substr(8, 4) != "WAVE") {
+        error = "not a WAV file";
+        return std::nullopt;
+    }
+    std::optional<Format> format;
+    std::optional<std::string_view> data;
+    // Chunks follow one another, each padded to an even size; a size past the end is cut to it.
+    for (std::size_t at = 12; at + 8 <= bytes.size() && !(format && data);) {
+        const std::string_view id = bytes.substr(at, 4);
+        const std::size_t size = littleEndian(reinterpret_cast<const unsigned char*>(bytes.data() + at + 4), 4);
+        const std::string_view body = bytes.substr(at + 8, size);
+        if (id == "fmt " && !format) {
+            Format f;
+            if (!parseFormat(body, f, error)) return std::nullopt;
+            format = f;
+        } else if (id == "data" && !data) {
+            data = body;
+        }
+        at += 8 + body.size() + (body.size() & 1);
+    }
+    if (!format) {
+        error = "the WAV file has no format chunk";
+        return std::nullopt;
+    }
+    const Encoding* encoding = encodingFor(format->tag, format->bits);
+    if (!encoding) {
+        error = "WAV sample format " + std::to_string(format->tag) + " with " + std::to_string(format->bits) +
+                " bits is not supported (16-, 24-, 32-bit integer and 32-bit float are)";
+        return std::nullopt;
+    }
+    if (format->channels < 1 || format->channels > kMaxChannels || format->sampleRate == 0 ||
+        format->blockAlign != format->channels * encoding->bytes) {
+        error = "the WAV format chunk is inconsistent";
+        return std::nullopt;
+    }
+    if (!data) {
+        error = "the WAV file has no data chunk";
+        return std::nullopt;
+    }
+    const auto channels = static_cast<std::size_t>(format->channels);
+    const std::size_t frames = data->size() / static_cast<std::size_t>(format->blockAlign);
+    Audio audio;
+    audio.sampleRate = format->sampleRate;
+    audio.format = wav::kMajorWav | encoding->subtype;
+    audio.channels.assign(channels, std::vector<double>(frames));
+    const auto* p = reinterpret_cast<const unsigned char*>(data->data());
+    for (std::size_t i = 0; i < frames; ++i)
+        for (std::size_t c = 0; c < channels; ++c, p += encoding->bytes) audio.channels[c][i] = decodeSample(p, *encoding);
+    return audio;
+}
+
+std::optional<std::string> encodeWav(const Audio& audio, std::string& error) {
+    const int code = audio.format ? audio.format : (wav::kMajorWav | wav::kPcm24);
+    const Encoding* encoding = (code & ~0xFFFF) == wav::kMajorWav ? encodingFor(code & 0xFFFF) : nullptr;
+    if (!encoding) {
+        error = "the built-in WAV writer cannot write this format (16-, 24-, 32-bit integer and 32-bit float WAV only)";
+        return std::nullopt;
+    }
+    // Plain WAV says nothing about the speakers of more than two channels.
+    const std::size_t channels = audio.channels.size();
+    if (channels < 1 || channels > 2) {
+        error = "the built-in WAV writer writes mono and stereo only";
+        return std::nullopt;
+    }
+    const std::size_t frames = audio.frames();
+    const double rate = std::nearbyint(audio.sampleRate);
+    const std::uint64_t blockAlign = channels * static_cast<std::uint64_t>(encoding->bytes);
+    if (!(rate >= 1 && rate * static_cast<double>(blockAlign) <= 0xFFFFFFFF)) {
+        error = "the sample rate cannot be written to a WAV file";
+        return std::nullopt;
+    }
+    const bool isFloat = encoding->tag == kTagFloat;
+    const std::uint64_t formatSize = isFloat ? 18 : 16;
+    const std::uint64_t dataSize = frames * blockAlign;
+    const std::uint64_t riffSize = 4 + (8 + formatSize) + (isFloat ? 12 : 0) + 8 + dataSize + (dataSize & 1);
+    if (frames > 0xFFFFFFFF / blockAlign || riffSize > 0xFFFFFFFF) {
+        error = "the audio is too long for a WAV file";
+        return std::nullopt;
+    }
+
+    std::string out;
+    out.reserve(static_cast<std::size_t>(riffSize) + 8);
+    out += "RIFF";
+    appendLittleEndian(out, riffSize, 4);
+    out += "WAVEfmt ";
+    appendLittleEndian(out, formatSize, 4);
+    appendLittleEndian(out, encoding->tag, 2);
+    appendLittleEndian(out, channels, 2);
+    appendLittleEndian(out, static_cast<std::uint64_t>(rate), 4);
+    appendLittleEndian(out, static_cast<std::uint64_t>(rate) * blockAlign, 4);
+    appendLittleEndian(out, blockAlign, 2);
+    appendLittleEndian(out, static_cast<std::uint64_t>(encoding->bytes) * 8, 2);
+    if (isFloat) {
+        appendLittleEndian(out, 0, 2);  // no extension
+        out += "fact";                 // every format but integer PCM carries the frame count
+        appendLittleEndian(out, 4, 4);
+        appendLittleEndian(out, frames, 4);
+    }
+    out += "data";
+    appendLittleEndian(out, dataSize, 4);
+    for (std::size_t i = 0; i < frames; ++i)
+        for (const auto& channel : audio.channels) appendSample(out, i < channel.size() ? channel[i] : 0.0, *encoding);
+    if (dataSize & 1) out += '\0';
+    return out;
+}
+
+std::optional<Audio> readWav(const std::filesystem::path& path, std::string& error) {
+    std::FILE* f = platform::openFile(path, "rb");
+    if (!f) {
+        error = "cannot open the file";
+        return std::nullopt;
+    }
+    std::string bytes;
+    char buffer[1 << 16];
+    std::size_t got = 0;
+    while ((got = std::fread(buffer, 1, sizeof buffer, f)) > 0) bytes.append(buffer, got);
+    const bool failed = std::ferror(f) != 0;
+    std::fclose(f);
+    if (failed) {
+        error = "cannot read the file";
+        return std::nullopt;
+    }
+    return decodeWav(bytes, error);
+}
+
+bool writeWav(const std::filesystem::path& path, const Audio& audio, std::string& error) {
+    const auto bytes = encodeWav(audio, error);
+    if (!bytes) return false;
+    std::filesystem::path temporary = path;
+    temporary += ".part";
+    std::FILE* f = platform::openFile(temporary, "wb");
+    if (!f) {
+        error = "cannot create " + platform::utf8FromPath(temporary);
+        return false;
+    }
+    bool ok = std::fwrite(bytes->data(), 1, bytes->size(), f) == bytes->size();
+    ok = (std::fclose(f) == 0) && ok;
+    std::error_code ec;
+    if (ok) {
+        std::filesystem::rename(temporary, path, ec);
+        ok = !ec;
+    }
+    if (!ok) {
+        error = ec ? ec.message() : "cannot write the samples";
+        std::filesystem::remove(temporary, ec);
+    }
+    return ok;
+}
+
+}  // namespace korvante::host

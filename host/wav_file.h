@@ -1,0 +1,37 @@
+#pragma once
+// A small WAV reader and writer, the audio-file layer of builds without libsndfile (the Windows
+// build): RIFF/WAVE files with 16-, 24- or 32-bit integer or 32-bit float samples, plain or
+// WAVE_FORMAT_EXTENSIBLE. Audio::format carries libsndfile's codes for these formats, so a file keeps
+// its format through a render whichever layer is built.
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "host/audio_file.h"
+
+namespace korvante::host {
+
+namespace wav {
+// libsndfile's format codes: the major type, and the sample encodings this reader and writer know.
+inline constexpr int kMajorWav = 0x010000;
+inline constexpr int kPcm16 = 0x0002;
+inline constexpr int kPcm24 = 0x0003;
+inline constexpr int kPcm32 = 0x0004;
+inline constexpr int kFloat32 = 0x0006;
+}  // namespace wav
+
+// Decodes a whole WAV file image. A data chunk that runs past the end (a file cut short) gives the
+// whole frames that are there. Any channel count; nothing and a reason for anything else unreadable.
+std::optional<Audio> decodeWav(std::string_view bytes, std::string& error);
+
+// Encodes mono or stereo audio in `audio.format` (0: 24-bit integer). Integer samples are clipped to
+// full scale and come out as libsndfile writes them; NaN is written as 0. Nothing and a reason when
+// the format or size cannot be written.
+std::optional<std::string> encodeWav(const Audio& audio, std::string& error);
+
+std::optional<Audio> readWav(const std::filesystem::path& path, std::string& error);
+// Writes through a temporary file beside `path` that replaces it only when everything was written.
+bool writeWav(const std::filesystem::path& path, const Audio& audio, std::string& error);
+
+}  // namespace korvante::host

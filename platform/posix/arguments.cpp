@@ -1,0 +1,12 @@
+#include "platform/arguments.h"
+
+namespace platform {
+
+std::vector<std::string> commandLineArguments(int argc, char** argv) {
+    if (argc < 1) return {};
+    return std::vector<std::string>(argv + 1, argv + argc);
+}
+
+void useUtf8Console() noexcept {}
+
+}  // namespace platform
