@@ -5,7 +5,8 @@
 # Besides the test suites it checks what a Windows DAW relies on: the module exports exactly its three
 # entry points and needs no DLL beyond the system's; `korvante.exe info` lists the classes and
 # parameters; audio passes through the module (bypassed: the input bit for bit; processed: the same
-# as the Linux build renders, when build/ holds one); the component state round-trips.
+# as the Linux build renders, when build/ holds one: KORVANTE_LINUX_BUILD names another folder, and
+# set empty skips the comparison); the component state round-trips.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 started=$SECONDS
@@ -13,7 +14,7 @@ started=$SECONDS
 bash scripts/bootstrap.sh --windows
 
 dir=${1:-build-win}
-linux_dir=${KORVANTE_LINUX_BUILD:-build}
+linux_dir=${KORVANTE_LINUX_BUILD-build}
 jobs=$(nproc 2>/dev/null || echo 2)
 
 fail() {
