@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <numbers>
 #include <vector>
 
 namespace korvante::host {
@@ -11,7 +12,7 @@ namespace {
 // Two passes of a second-order Butterworth low-pass at 1 kHz: the fundamental and the first few
 // partials stay, while high partials (which a pitch shifter may leave unshifted) go.
 std::vector<double> lowPass(std::span<const double> x, double sampleRate) {
-    const double k = std::tan(M_PI * 1000.0 / sampleRate);
+    const double k = std::tan(std::numbers::pi * 1000.0 / sampleRate);
     const double norm = 1.0 / (1.0 + std::sqrt(2.0) * k + k * k);
     const double b0 = k * k * norm, b1 = 2 * b0, a1 = 2 * (k * k - 1) * norm, a2 = (1 - std::sqrt(2.0) * k + k * k) * norm;
     std::vector<double> y(x.begin(), x.end());
