@@ -100,7 +100,8 @@ int demoCommand(const Arguments& arguments) {
                 return 1;
             }
             options.settings.push_back(*s);
-            label += (label.empty() ? "" : " ") + std::string(a);
+            if (!label.empty()) label += ' ';
+            label += a;
         }
         RenderResult result;
         if (!renderOffline(*plugin, riff, options, result, error) || !writeAudio(dir / setting.file, result.audio, error)) {

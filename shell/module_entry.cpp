@@ -1,6 +1,7 @@
 #include "shell/module_entry.h"
 
 #include <mutex>
+#include <utility>
 #include <vector>
 
 #include "shell/factory.h"
@@ -48,17 +49,22 @@ bool moduleEnter() {
 bool moduleExit() {
     auto& s = state();
     std::vector<ModuleHook> run;
+    PluginFactory* factory = nullptr;
     bool result = false;
     {
         std::lock_guard lock(s.mutex);
         --s.useCount;
         if (s.useCount == 0) {
             run = s.terminators;
+            // The module lets go of its own reference; a host still holding one keeps the factory
+            // alive, and a later entry makes a new one.
+            factory = std::exchange(s.factory, nullptr);
             result = true;
         } else {
             result = s.useCount > 0;
         }
     }
+    if (factory) factory->release();
     for (auto hook : run) hook();
     return result;
 }

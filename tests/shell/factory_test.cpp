@@ -45,6 +45,17 @@ TEST(Factory, EveryCallReturnsTheSameFactoryWithOneMoreReference) {
     b->release();
 }
 
+TEST(Factory, ModuleExitDropsTheModulesReferenceButNotTheHosts) {
+    ASSERT_TRUE(moduleEnter());
+    auto* held = pluginFactory();
+    ASSERT_TRUE(moduleExit());
+    EXPECT_EQ(held->countClasses(), 2) << "the host's reference keeps the factory";
+    auto* fresh = pluginFactory();
+    EXPECT_NE(fresh, nullptr);
+    fresh->release();
+    EXPECT_EQ(held->release(), 0u) << "the host held the last reference";
+}
+
 std::string text(const char* s, std::size_t n) { return std::string(s, strnlen(s, n)); }
 
 TEST(Factory, DescribesTheTwoClassesAsTabled) {
