@@ -10,12 +10,15 @@
 namespace korvante {
 
 inline constexpr double kTwoPi = 2.0 * std::numbers::pi;
+inline constexpr double kInverseTwoPi = 1.0 / kTwoPi;
 
 // Equality of two program values: closer than the truth threshold.
 inline bool same(double a, double b) noexcept { return std::fabs(a - b) < jsfx::kTruthEpsilon; }
 
 // A phase brought into [-pi, pi).
-inline double princ(double x) noexcept { return x - kTwoPi * std::floor((x + std::numbers::pi) / kTwoPi); }
+inline double princ(double x) noexcept {
+    return x - kTwoPi * std::floor((x + std::numbers::pi) * kInverseTwoPi);
+}
 
 // A program value used as a count or bin number, limited to 0..limit (the number model's integer
 // conversion first).

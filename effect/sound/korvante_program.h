@@ -20,6 +20,7 @@
 // Every variable and memory store goes through the number model (jsfx::Var, korvante::Slots). The
 // audio thread allocates nothing: every buffer lives in program memory.
 #include <memory>
+#include <span>
 
 #include "effect/sound/slots.h"
 #include "effect/sound/sound_variables.h"
@@ -121,8 +122,6 @@ private:
 
     // Phase-gradient engine.
     void pghi_frame(Channel& c, double ratio);
-    void heap_push(double priority, double key);
-    double heap_pop();
 
     // Studio engine.
     double studio_process(Channel& c, double x);
@@ -130,9 +129,15 @@ private:
     double studio_read(Channel& c);
     void studio_align(Channel& c, double& octave, double& h);
 
-    // Output stage.
+    // Output stage. A crossover filter run: coefficients (five sections), its 20 states, and y, its
+    // input before xover and its output after.
+    struct CrossoverRun {
+        Slots coefficients;
+        Slots states;
+        double y;
+    };
     void design_crossover();
-    double xover(const Slots& coefficients, const Slots& states, double x);
+    void xover(std::span<CrossoverRun> runs);
     void design_cut_filters();
     double output_stage(Channel& c, const StageInput& s);
 

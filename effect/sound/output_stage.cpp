@@ -1,8 +1,10 @@
 // The output stage of a channel: a 20th-order Linkwitz-Riley crossover at xfc joins the low band of
 // the shifted material to the high band of the unshifted guitar; then MIX, the harmony voices, the
 // low and high cut filters and the footswitch, which hands back the input itself when it is off.
+#include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <span>
 
 #include "effect/sound/dsp_math.h"
 #include "effect/sound/korvante_program.h"
@@ -18,10 +20,10 @@ constexpr int kSections = 5;         // biquads of one 10th-order Butterworth fi
 constexpr int kHighPassCoefficients = 25;
 constexpr int kCrossoverStates = 20;  // two per section, ten sections
 
-// One biquad step in transposed direct form II; the states apply the store rule.
+// One biquad step in transposed direct form II. The states are stored through the store rule; the
+// section's output is a temporary that goes on to the next section or into a stored result.
 double biquad(double b0, double b1, double b2, double a1, double a2, const Slots& s, double x) {
-    Var y;
-    y = b0 * x + s[0];
+    const double y = b0 * x + s[0];
     s[0] = b1 * x - a1 * y + s[1];
     s[1] = b2 * x - a2 * y;
     return y;
@@ -56,15 +58,16 @@ void KORVANTE_Program::design_crossover() {
     }
 }
 
-// Ten biquad sections: the five of `coefficients` run twice (Butterworth squared). The low-pass and
-// high-pass outputs of one input add up to an all-pass response.
-double KORVANTE_Program::xover(const Slots& coefficients, const Slots& states, double x) {
-    double y = x;
+// Ten biquad sections per filter: the five of its coefficients run twice (Butterworth squared). The
+// low-pass and high-pass outputs of one input add up to an all-pass response. The filters of one
+// sample run side by side, section by section, so that their independent chains overlap.
+void KORVANTE_Program::xover(std::span<CrossoverRun> runs) {
     for (int i = 0; i < 2 * kSections; ++i) {
-        const Slots co = coefficients.part(5 * (i % kSections), 5);
-        y = biquad(co[0], co[1], co[2], co[3], co[4], section(states, i), y);
+        for (CrossoverRun& r : runs) {
+            const double* co = r.coefficients.data() + 5 * (i % kSections);
+            r.y = biquad(co[0], co[1], co[2], co[3], co[4], section(r.states, i), r.y);
+        }
     }
-    return y;
 }
 
 // Low cut (high-pass from slider 7) and high cut (low-pass from slider 8), Q 0.7071, at most
@@ -95,19 +98,36 @@ double KORVANTE_Program::output_stage(Channel& c, const StageInput& s) {
     const Slots highPass = buf.xob.part(kHighPassCoefficients, kHighPassCoefficients);
     const Slots& states = c.buf.xos;
 
-    // 1-3. Bands: the shifted low band, the guitar's high band (undelayed in LD0), the guitar's
-    // delayed low band when OCT or MIX need it.
-    const double mainLow = xover(lowPass, states.part(0, kCrossoverStates), s.main);
-    const double high = xover(highPass, states.part(40, kCrossoverStates), engine() == Engine::LD0 ? s.x : s.d);
-    double dryLow = 0.0;
-    if (korvante::same(mode, 1.0) || mixv < 1.0) dryLow = xover(lowPass, states.part(80, kCrossoverStates), s.d);
+    // 1-3, 6. Bands: the shifted low band, the guitar's high band (undelayed in LD0), the harmony
+    // voices' low band, and the guitar's delayed low band when OCT or MIX need it; in OCT mode the
+    // octave voice's low band.
+    const bool octave = jsfx::truth(oct_on);
+    const bool dryNeeded = korvante::same(mode, 1.0) || mixv < 1.0 || octave;
+    CrossoverRun runs[5];
+    int count = 0;
+    auto add = [&](const Slots& coefficients, const Slots& filterStates, double x) {
+        runs[count] = {coefficients, filterStates, x};
+        return count++;
+    };
+    const int mainRun = add(lowPass, states.part(0, kCrossoverStates), s.main);
+    const int highRun = add(highPass, states.part(40, kCrossoverStates), engine() == Engine::LD0 ? s.x : s.d);
+    const int dryRun = dryNeeded ? add(lowPass, states.part(80, kCrossoverStates), s.d) : -1;
+    const int octaveRun = octave ? add(lowPass, states.part(100, kCrossoverStates), s.octave) : -1;
+    // Without voices the voices' filter rests at exactly 0 once its states have decayed; it is
+    // skipped then, which gives the same zeros.
+    const bool voicesAtRest = s.h == 0.0 && std::all_of(c.buf.xoh.data(), c.buf.xoh.data() + kCrossoverStates,
+                                                        [](double v) { return v == 0.0; });
+    const int voicesRun = voicesAtRest ? -1 : add(lowPass, c.buf.xoh, s.h);
+    xover(std::span(runs, static_cast<std::size_t>(count)));
+    const double mainLow = runs[mainRun].y;
+    const double high = runs[highRun].y;
+    const double dryLow = dryRun >= 0 ? runs[dryRun].y : 0.0;
 
     // 4. The octave law: the octave voice beside the retuned (or, at PITCH 0, unshifted) guitar.
     Var low;
-    if (jsfx::truth(oct_on)) {
-        const double octaveLow = xover(lowPass, states.part(100, kCrossoverStates), s.octave);
+    if (octave) {
         const double guitar = jsfx::truth(main_sh) ? mainLow * fade : dryLow;
-        low = octaveLow * wet_g * fade + guitar * dry_g;
+        low = runs[octaveRun].y * wet_g * fade + guitar * dry_g;
     } else {
         low = mainLow * fade;
     }
@@ -116,7 +136,7 @@ double KORVANTE_Program::output_stage(Channel& c, const StageInput& s) {
     if (mixv < 1.0) low = (1.0 - mixv) * dryLow + mixv * low;
 
     // 6, 7. Harmony voices and the output blend.
-    const double voices = xover(lowPass, c.buf.xoh, s.h) * h_lvl * fade;
+    const double voices = voicesRun >= 0 ? runs[voicesRun].y * h_lvl * fade : 0.0;
     Var y;
     y = (high + low) * main_gain + voices * harmony_gain;
 

@@ -3,7 +3,9 @@
 // frequency) or along frequency (from a neighbour of the current frame), so that the phases of a
 // partial stay coherent without peak picking. The result is then moved by the peak-locked spectral
 // shift and synthesised with phases referenced to the analysis window's centroid.
+#include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "effect/sound/dsp_math.h"
 #include "effect/sound/korvante_program.h"
@@ -16,6 +18,80 @@ using korvante::princ;
 namespace {
 
 constexpr int kMaxPasses = 1048576;
+
+// The max-heap of pghi_frame in array form over the program's hv (priorities) and hk (keys). Both
+// only ever receive copies of stored values (magnitudes and whole-number keys), which the store rule
+// keeps as they are. On equal priorities the entry already in place stays above.
+class FrameHeap {
+public:
+    FrameHeap(double* priorities, double* keys) noexcept : hv_(priorities), hk_(keys) {}
+    int size() const noexcept { return size_; }
+
+    // Dropped when the heap is full (it holds two entries per bin at most, fewer than its capacity).
+    void push(double priority, double key) noexcept {
+        if (size_ >= korvante::map::kHeapCapacity) return;
+        int i = size_++;
+        while (i > 0) {
+            const int parent = (i - 1) / 2;
+            if (!(hv_[parent] < priority)) break;
+            hv_[i] = hv_[parent];
+            hk_[i] = hk_[parent];
+            i = parent;
+        }
+        hv_[i] = priority;
+        hk_[i] = key;
+    }
+
+    // The key with the largest priority; the last entry then sifts down from the root: it goes below
+    // the left child when that one is larger, then below the right child when that one is larger
+    // still. Two levels are taken per round, with the grandchildren's priorities loaded alongside
+    // the children's so that the second choice does not wait for memory; the choices are computed
+    // without branches (they are as good as random).
+    double pop() noexcept {
+        const double key = hk_[0];
+        const int last = --size_;
+        const double v = hv_[last];
+        const double q = hk_[last];
+        auto priority = [&](int j) { return j < last ? hv_[j] : -std::numeric_limits<double>::infinity(); };
+        // The larger of node i's children when larger than v, else i itself.
+        auto choose = [&](int i, double left, double right) {
+            const int l = 2 * i + 1;
+            const int best = pick(i, l, left > v);
+            return pick(best, l + 1, right > std::max(v, left));
+        };
+        int i = 0;
+        for (;;) {
+            const int l = 2 * i + 1;
+            if (l >= last) break;
+            const double g[4] = {priority(2 * l + 1), priority(2 * l + 2), priority(2 * l + 3), priority(2 * l + 4)};
+            const int child = choose(i, hv_[l], priority(l + 1));
+            if (child == i) break;
+            moveUp(child, i);
+            i = child;
+            const int side = child == l ? 0 : 2;
+            const int grandchild = choose(i, g[side], g[side + 1]);
+            if (grandchild == i) break;
+            moveUp(grandchild, i);
+            i = grandchild;
+        }
+        hv_[i] = v;
+        hk_[i] = q;
+        return key;
+    }
+
+private:
+    static int pick(int current, int other, bool takeOther) noexcept {
+        return current ^ ((current ^ other) & -static_cast<int>(takeOther));
+    }
+    void moveUp(int from, int to) noexcept {
+        hv_[to] = hv_[from];
+        hk_[to] = hk_[from];
+    }
+
+    double* hv_;
+    double* hk_;
+    int size_ = 0;
+};
 
 }  // namespace
 
@@ -41,12 +117,12 @@ void KORVANTE_Program::pghi_frame(Channel& c, double ratio) {
     }
 
     // Even keys: bins of the previous frame (time direction); odd keys: bins of this frame.
-    hn = 0;
+    FrameHeap heap(buf.hv.data(), buf.hk.data());
     for (int g = 0; g <= top; ++g)
-        if (c.buf.magp[g] > tol && !jsfx::truth(buf.done[g])) heap_push(c.buf.magp[g], 2.0 * g);
+        if (c.buf.magp[g] > tol && !jsfx::truth(buf.done[g])) heap.push(c.buf.magp[g], 2.0 * g);
 
     for (int pass = 0; remaining > 0 && pass < kMaxPasses; ++pass) {
-        if (!(hn > 0)) {
+        if (heap.size() == 0) {
             // A new island: start from its strongest bin with the analysis phase.
             int w = -1;
             for (int d = 0; d <= top; ++d)
@@ -55,10 +131,10 @@ void KORVANTE_Program::pghi_frame(Channel& c, double ratio) {
             buf.pp[w] = buf.ph[w];
             buf.done[w] = 1.0;
             --remaining;
-            heap_push(buf.mag[w], 2.0 * w + 1.0);
+            heap.push(buf.mag[w], 2.0 * w + 1.0);
             continue;
         }
-        const int key = limited(heap_pop(), 2 * K + 3);
+        const int key = limited(heap.pop(), 2 * K + 3);
         const int bin = key >> 1;
         if (key & 1) {
             for (const int nb : {bin + 1, bin - 1}) {
@@ -66,15 +142,17 @@ void KORVANTE_Program::pghi_frame(Channel& c, double ratio) {
                 buf.pp[nb] = buf.pp[bin] + princ(buf.ph[nb] - buf.ph[bin]);
                 buf.done[nb] = 1.0;
                 --remaining;
-                heap_push(buf.mag[nb], 2.0 * nb + 1.0);
+                heap.push(buf.mag[nb], 2.0 * nb + 1.0);
             }
         } else if (!jsfx::truth(buf.done[bin])) {
             buf.pp[bin] = c.buf.ppv[bin] + (ratio * buf.inst[bin] + c.buf.tgp[bin]) * M / 2.0;
             buf.done[bin] = 1.0;
             --remaining;
-            heap_push(buf.mag[bin], 2.0 * bin + 1.0);
+            heap.push(buf.mag[bin], 2.0 * bin + 1.0);
         }
     }
+
+    hn = heap.size();
 
     // Spectral shift of the integrated phases.
     pv_peaks(c, 0.0);
@@ -88,8 +166,10 @@ void KORVANTE_Program::pghi_frame(Channel& c, double ratio) {
             const double target = p + buf.pks[limited(buf.own[p], count - 1)];
             if (p <= kp && target >= 0.0 && target <= K && target < 0.45 * N) {
                 const int t = static_cast<int>(target);
-                buf.yr[t] += buf.mag[p] * std::cos(buf.pp[p]);
-                buf.yi[t] += buf.mag[p] * std::sin(buf.pp[p]);
+                const double phase = buf.pp[p];
+                const double magnitude = buf.mag[p];
+                buf.yr[t] += magnitude * std::cos(phase);
+                buf.yi[t] += magnitude * std::sin(phase);
             }
         }
     }
@@ -101,48 +181,4 @@ void KORVANTE_Program::pghi_frame(Channel& c, double ratio) {
         c.buf.magp[t] = buf.mag[t];
     }
     pv_synth(c, cen, c.buf.ola, c.buf.oq);
-}
-
-// Max-heap in array form: priorities in hv, keys in hk, size hn.
-void KORVANTE_Program::heap_push(double priority, double key) {
-    int i = limited(hn, korvante::map::kHeapCapacity);
-    if (i >= korvante::map::kHeapCapacity) return;
-    hn = i + 1;
-    buf.hv[i] = priority;
-    buf.hk[i] = key;
-    while (i > 0) {
-        const int parent = (i - 1) / 2;
-        if (!(buf.hv[parent] < priority)) break;
-        buf.hv[i] = buf.hv[parent];
-        buf.hk[i] = buf.hk[parent];
-        buf.hv[parent] = priority;
-        buf.hk[parent] = key;
-        i = parent;
-    }
-}
-
-double KORVANTE_Program::heap_pop() {
-    const int size = limited(hn, korvante::map::kHeapCapacity);
-    if (size == 0) return 0.0;
-    const double key = buf.hk[0];
-    const int last = size - 1;
-    hn = last;
-    buf.hv[0] = buf.hv[last];
-    buf.hk[0] = buf.hk[last];
-    for (int i = 0;;) {
-        int best = i;
-        const int l = 2 * i + 1;
-        const int r = 2 * i + 2;
-        if (l < last && buf.hv[l] > buf.hv[best]) best = l;
-        if (r < last && buf.hv[r] > buf.hv[best]) best = r;
-        if (best == i) break;
-        const double v = buf.hv[i];
-        const double q = buf.hk[i];
-        buf.hv[i] = buf.hv[best];
-        buf.hk[i] = buf.hk[best];
-        buf.hv[best] = v;
-        buf.hk[best] = q;
-        i = best;
-    }
-    return key;
 }

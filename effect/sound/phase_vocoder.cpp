@@ -6,6 +6,7 @@
 // slots 2c, 2c + 1 = real and imaginary part of bin c. fsign turns the imaginary parts to the
 // convention where a sine's imaginary part is negative.
 #include <cmath>
+#include <complex>
 
 #include "effect/sound/dsp_math.h"
 #include "effect/sound/korvante_program.h"
@@ -29,6 +30,8 @@ void KORVANTE_Program::pv_analyze(Channel& c, double t0) {
 
     const int top = limited(c.ka, K);
     analysis_t0 = t0;
+    const double binFrequency = kTwoPi / N;  // radians per sample of one bin
+    const double perHop = 1.0 / M;
     double largest = 0.0;
     for (int bin = 0; bin <= top; ++bin) {
         double re = 0.0;
@@ -40,10 +43,10 @@ void KORVANTE_Program::pv_analyze(Channel& c, double t0) {
             im = fsign * buf.fb[2 * bin + 1];
         }
         buf.mag[bin] = std::sqrt(re * re + im * im);
-        buf.ph[bin] = std::atan2(im, re) + kTwoPi * bin * t0 / N;
-        const double w = kTwoPi * bin / N;
+        const double w = binFrequency * bin;
+        buf.ph[bin] = std::atan2(im, re) + w * t0;
         const double e = buf.ph[bin] - c.buf.pph[bin] - M * w;
-        buf.inst[bin] = princ(e) / M + w;
+        buf.inst[bin] = princ(e) * perHop + w;
         c.buf.pph[bin] = buf.ph[bin];
         largest = std::max(largest, double(buf.mag[bin]));
     }
@@ -89,9 +92,10 @@ void KORVANTE_Program::pv_shift(Channel& c, double ratio, double limit, const Sl
 
     const int count = limited(npk, K);
     if (count > 0) {
+        const double binsPerRadian = N * korvante::kInverseTwoPi;
         for (int j = 0; j < count; ++j) {
             const int p = limited(buf.pkl[j], K);
-            buf.pks[j] = std::floor((ratio - 1.0) * buf.inst[p] * N / kTwoPi + 0.5);
+            buf.pks[j] = std::floor((ratio - 1.0) * buf.inst[p] * binsPerRadian + 0.5);
             buf.pkr[j] = rotation[p] + (ratio - 1.0) * buf.inst[p] * M;
         }
         for (int bin = 0; bin <= top; ++bin) {
@@ -123,12 +127,15 @@ void KORVANTE_Program::pv_synth(Channel& c, double t0, const Slots& accumulator,
     buf.fb[1] = buf.yr[K];
     const int top = std::min(limited(ko, K), K - 1);
     if (t0 != 0.0) {
+        // Bin o turns by -2 pi o t0 / n: a rotation that advances by one step per bin.
+        const std::complex<double> perBin = std::polar(1.0, -kTwoPi * t0 / N);
+        std::complex<double> turn = perBin;
         for (int o = 1; o <= top; ++o) {
-            const double a = -kTwoPi * o * t0 / N;
-            const double ca = std::cos(a);
-            const double sa = std::sin(a);
+            const double ca = turn.real();
+            const double sa = turn.imag();
             buf.fb[2 * o] = ca * buf.yr[o] - sa * buf.yi[o];
             buf.fb[2 * o + 1] = fsign * (ca * buf.yi[o] + sa * buf.yr[o]);
+            turn *= perBin;
         }
     } else {
         for (int o = 1; o <= top; ++o) {

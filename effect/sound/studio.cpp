@@ -105,8 +105,10 @@ void KORVANTE_Program::studio_frame(Channel& c, double ratio) {
     buf.fs.clear(NS);
     buf.fs[0] = buf.smag[0] * std::cos(v.soph[0]);
     for (int u = 1; u <= KS - 1 && u <= limit; ++u) {
-        buf.fs[2 * u] = buf.smag[u] * std::cos(v.soph[u]);
-        buf.fs[2 * u + 1] = fsign * buf.smag[u] * std::sin(v.soph[u]);
+        const double phase = v.soph[u];
+        const double magnitude = buf.smag[u];
+        buf.fs[2 * u] = magnitude * std::cos(phase);
+        buf.fs[2 * u + 1] = fsign * magnitude * std::sin(phase);
     }
 
     // 8, 9. Overlap-add into the stretched ring with the window power beside it.
