@@ -91,7 +91,11 @@ api::tresult Controller::terminate() {
 
 void Controller::startTimer() {
     runLoop_ = api::Ptr<api::IRunLoop>::query(hostContext_.get());
-    if (!runLoop_) return;
+    if (!runLoop_) {
+        // Hosts without a run loop (Windows) run the timer in their UI thread's message loop.
+        uiTimer_.start(static_cast<unsigned>(kTimerPeriodMs), [this] { onTimer(); });
+        return;
+    }
     timer_ = api::Ptr<ControllerTimer>::adopt(new ControllerTimer(this));
     if (runLoop_->registerTimer(timer_.get(), kTimerPeriodMs) != api::kResultOk) {
         timer_->detach();
@@ -101,6 +105,7 @@ void Controller::startTimer() {
 }
 
 void Controller::stopTimer() {
+    uiTimer_.stop();
     if (timer_) {
         if (runLoop_) runLoop_->unregisterTimer(timer_.get());
         timer_->detach();  // the run loop may still hold a reference for a moment

@@ -10,8 +10,9 @@
 // taken with atomic exchanges; snapshot work runs in locked sections.
 //
 // The 30 ms timer is registered with the host's run loop (IRunLoop, asked of the context given to
-// initialize), never run on a thread of ours. A host that offers none gets no timer; the editor then
-// drives syncSlidersToHost and applyRequestedSnapshot itself.
+// initialize), never run on a thread of ours. A host that offers none gets the UI thread's own timer
+// where the platform has one (Windows); elsewhere no timer, and the editor then drives
+// syncSlidersToHost and applyRequestedSnapshot itself.
 #include <array>
 #include <functional>
 #include <memory>
@@ -24,6 +25,7 @@
 #include "shell/preferences.h"
 #include "shell/shared.h"
 #include "shell/slider_param.h"
+#include "platform/ui_timer.h"
 #include "vst3/run_loop.h"
 
 namespace jsfx::vst3 {
@@ -86,7 +88,7 @@ public:
     void setClock(std::function<double()> clock) { clock_ = std::move(clock); }
 
     const std::shared_ptr<Shared>& shared() const noexcept { return shared_; }
-    bool timerRunning() const noexcept { return static_cast<bool>(timer_); }
+    bool timerRunning() const noexcept { return static_cast<bool>(timer_) || uiTimer_.running(); }
 
 private:
     // A host value set through setParamNormalized that the program has not taken over yet.
@@ -117,6 +119,7 @@ private:
     api::Ptr<api::IComponentHandler2> handler2_;
     api::Ptr<api::IRunLoop> runLoop_;
     api::Ptr<ControllerTimer> timer_;
+    platform::UiTimer uiTimer_;
     std::shared_ptr<Shared> shared_;
     std::vector<SliderParam> sliderParams_;
     ParameterList parameters_;

@@ -182,3 +182,29 @@ TEST(OpenUrl, RefusesAnythingButWebAddresses) {
 
 }  // namespace
 }  // namespace platform
+
+#include "platform/ui_timer.h"
+#if defined(_WIN32)
+#include <windows.h>
+#endif
+
+TEST(UiTimer, TicksOnTheUiThreadWhereThePlatformHasOne) {
+    platform::UiTimer timer;
+    int ticks = 0;
+#if defined(_WIN32)
+    ASSERT_TRUE(timer.start(10, [&] { ++ticks; }));
+    // Pump this thread's messages for a while, as a host's UI loop does.
+    const DWORD until = GetTickCount() + 500;
+    MSG msg;
+    while (GetTickCount() < until && ticks < 3) {
+        while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&msg);
+        Sleep(1);
+    }
+    EXPECT_GE(ticks, 3);
+    timer.stop();
+    EXPECT_FALSE(timer.running());
+#else
+    EXPECT_FALSE(timer.start(10, [&] { ++ticks; })) << "Linux hosts provide the run loop instead";
+    EXPECT_FALSE(timer.running());
+#endif
+}

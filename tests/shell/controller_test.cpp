@@ -322,9 +322,13 @@ TEST(ControllerTimer, RunsOnTheHostRunLoopAndReportsLatencyChanges) {
     EXPECT_EQ(loop->unregistered, 1);
 }
 
-TEST(ControllerTimer, AHostWithoutARunLoopGetsNoTimer) {
+TEST(ControllerTimer, AHostWithoutARunLoopGetsTheUiThreadsTimerWhereThereIsOne) {
     Instance i(test::stateModule());
-    EXPECT_FALSE(i.controller->timerRunning());
+#if defined(_WIN32)
+    EXPECT_TRUE(i.controller->timerRunning()) << "Windows hosts run it in their message loop";
+#else
+    EXPECT_FALSE(i.controller->timerRunning()) << "no thread of ours may call the host";
+#endif
 }
 
 TEST(ControllerMessages, OnlyTheSharedMessageIsTaken) {
