@@ -138,6 +138,8 @@ private:
     };
     void design_crossover();
     void xover(std::span<CrossoverRun> runs);
+    template <int Count>
+    static void xover_side_by_side(CrossoverRun* runs);
     void design_cut_filters();
     double output_stage(Channel& c, const StageInput& s);
 

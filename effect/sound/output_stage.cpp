@@ -58,15 +58,32 @@ void KORVANTE_Program::design_crossover() {
     }
 }
 
-// Ten biquad sections per filter: the five of its coefficients run twice (Butterworth squared). The
-// low-pass and high-pass outputs of one input add up to an all-pass response. The filters of one
-// sample run side by side, section by section, so that their independent chains overlap.
-void KORVANTE_Program::xover(std::span<CrossoverRun> runs) {
+// `Count` filters side by side, section by section, their outputs kept in registers, so that the
+// independent chains overlap.
+template <int Count>
+void KORVANTE_Program::xover_side_by_side(CrossoverRun* runs) {
+    double y[Count];
+    for (int r = 0; r < Count; ++r) y[r] = runs[r].y;
     for (int i = 0; i < 2 * kSections; ++i) {
-        for (CrossoverRun& r : runs) {
-            const double* co = r.coefficients.data() + 5 * (i % kSections);
-            r.y = biquad(co[0], co[1], co[2], co[3], co[4], section(r.states, i), r.y);
+        for (int r = 0; r < Count; ++r) {
+            const double* co = runs[r].coefficients.data() + 5 * (i % kSections);
+            y[r] = biquad(co[0], co[1], co[2], co[3], co[4], section(runs[r].states, i), y[r]);
         }
+    }
+    for (int r = 0; r < Count; ++r) runs[r].y = y[r];
+}
+
+// Ten biquad sections per filter: the five of its coefficients run twice (Butterworth squared). The
+// low-pass and high-pass outputs of one input add up to an all-pass response.
+void KORVANTE_Program::xover(std::span<CrossoverRun> runs) {
+    switch (runs.size()) {
+    case 1: xover_side_by_side<1>(runs.data()); break;
+    case 2: xover_side_by_side<2>(runs.data()); break;
+    case 3: xover_side_by_side<3>(runs.data()); break;
+    case 4: xover_side_by_side<4>(runs.data()); break;
+    case 5: xover_side_by_side<5>(runs.data()); break;
+    default:
+        for (std::size_t from = 0; from < runs.size(); from += 5) xover(runs.subspan(from, std::min<std::size_t>(5, runs.size() - from)));
     }
 }
 

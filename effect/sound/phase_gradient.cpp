@@ -134,7 +134,7 @@ void KORVANTE_Program::pghi_frame(Channel& c, double ratio) {
             heap.push(buf.mag[w], 2.0 * w + 1.0);
             continue;
         }
-        const int key = limited(heap.pop(), 2 * K + 3);
+        const int key = std::clamp(static_cast<int>(heap.pop()), 0, 2 * K + 3);  // a key pushed above
         const int bin = key >> 1;
         if (key & 1) {
             for (const int nb : {bin + 1, bin - 1}) {

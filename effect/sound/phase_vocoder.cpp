@@ -25,7 +25,9 @@ void KORVANTE_Program::pv_analyze(Channel& c, double t0) {
     const int mask = N - 1;
     const int oldest = jsfx::builtinInt(c.lpos) & mask;
     const Slots& ring = c.buf.in;
-    for (int i = 0; i < N; ++i) buf.fb[i] = ring[(i + oldest) & mask] * buf.wa[i];
+    const int wrapAt = N - oldest;  // the ring read in two contiguous pieces
+    for (int i = 0; i < wrapAt; ++i) buf.fb[i] = ring[oldest + i] * buf.wa[i];
+    for (int i = wrapAt; i < N; ++i) buf.fb[i] = ring[i - wrapAt] * buf.wa[i];
     forward_transform(fb, N);
 
     const int top = limited(c.ka, K);

@@ -26,20 +26,20 @@ KORVANTE_Program::Engine KORVANTE_Program::engine() const noexcept {
 // the output blend (10 ms for the main sound, 5 ms for the harmony).
 void KORVANTE_Program::run_ramps() {
     const double rate = b.srate;
-    if (fade < 1.0) fade = std::min(fade + 1.0 / (0.01 * rate), 1.0);
+    const double tenMilliseconds = 1.0 / (0.01 * rate);  // step of a 10 ms ramp
+    if (fade < 1.0) fade = std::min(fade + tenMilliseconds, 1.0);
 
-    const double switchStep = 1.0 / (0.012 * rate);
     if (!same(sw_want, eng_now)) {
-        sw_g = std::max(sw_g - switchStep, 0.0);
+        sw_g = std::max(sw_g - 1.0 / (0.012 * rate), 0.0);
         if (!(sw_g > 0.0)) switch_engine();
     } else if (sw_g < 1.0) {
-        sw_g = std::min(sw_g + switchStep, 1.0);
+        sw_g = std::min(sw_g + 1.0 / (0.012 * rate), 1.0);
     }
 
     on_t = jsfx::truth(on_) ? 1.0 : 0.0;
-    on_g = korvante::approach(on_g, on_t, 1.0 / (0.01 * rate));
+    on_g = korvante::approach(on_g, on_t, tenMilliseconds);
 
-    blend_step = 1.0 / (0.01 * rate);
+    blend_step = tenMilliseconds;
     main_gain = korvante::approach(main_gain, main_target, blend_step);
     harmony_gain = korvante::approach(harmony_gain, harmony_target, 2.0 * blend_step);
 }

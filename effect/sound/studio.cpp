@@ -3,6 +3,7 @@
 // reader that plays the stretched signal back at Hs / ha stretched samples per input sample, which
 // restores the input's duration and multiplies every frequency by Hs / ha. The reader runs ds
 // samples behind the input; a map of frame centres keeps it in step when the ratio changes.
+#include <algorithm>
 #include <cmath>
 
 #include "effect/sound/dsp_math.h"
@@ -45,12 +46,13 @@ void KORVANTE_Program::studio_frame(Channel& c, double ratio) {
     const int NS = sz.ns;
     const int KS = sz.ks;
     const int HA = sz.ha;
-    const int mask = NS - 1;
     const int oldest = wrap(c.spos, NS);
     const korvante::ChannelBuffers& v = c.buf;
 
     // 1, 2. Analysis.
-    for (int i = 0; i < NS; ++i) buf.fs[i] = buf.sw[i] * v.sin[(i + oldest) & mask];
+    const int wrapAt = NS - oldest;  // the ring read in two contiguous pieces
+    for (int i = 0; i < wrapAt; ++i) buf.fs[i] = buf.sw[i] * v.sin[oldest + i];
+    for (int i = wrapAt; i < NS; ++i) buf.fs[i] = buf.sw[i] * v.sin[i - wrapAt];
     forward_transform(fs, NS);
     for (int u = 0; u <= KS; ++u) {
         double re = 0.0;
@@ -114,11 +116,15 @@ void KORVANTE_Program::studio_frame(Channel& c, double ratio) {
     // 8, 9. Overlap-add into the stretched ring with the window power beside it.
     inverse_transform(fs, NS);
     const int at = wrap(c.sw_pos, map::kStretchRing);
-    for (int i = 0; i < NS; ++i) {
-        const int r = (i + at) & (map::kStretchRing - 1);
-        v.st[r] += iscs * buf.fs[i] * buf.sw[i];
-        v.stn[r] += buf.sw[i] * buf.sw[i];
-    }
+    const int untilWrap = std::min(NS, map::kStretchRing - at);
+    auto add = [&](int from, int to, int ringStart) {
+        for (int i = from; i < to; ++i) {
+            v.st[ringStart + i] += iscs * buf.fs[i] * buf.sw[i];
+            v.stn[ringStart + i] += buf.sw[i] * buf.sw[i];
+        }
+    };
+    add(0, untilWrap, at);
+    add(untilWrap, NS, at - map::kStretchRing);
 
     // 10. Frame map: where the frame's centre lies in the input and in the stretched signal.
     const int f = wrap(c.nfc, map::kFrameMap);
