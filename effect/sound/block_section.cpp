@@ -8,7 +8,7 @@
 #include "runtime/builtins.h"
 
 using korvante::same;
-namespace sl = korvante;
+using enum korvante::Slider;
 
 namespace {
 
@@ -17,21 +17,21 @@ constexpr double kRestartAfterStop = 0.3;  // seconds of stop after which a star
 }  // namespace
 
 void KORVANTE_Program::sectionBlock() {
-    // 1. The copies go through the store rule, so that a slider that is not a number (a damaged
+    // Slider copies. They go through the store rule, so that a slider that is not a number (a damaged
     // state) reads as 0 instead of keeping the engine switch busy.
-    pitch = slider(sl::kPitch).value;
-    step = slider(sl::kStep).value;
-    mode = slider(sl::kMode).value;
-    octv = slider(sl::kOctave).value;
-    eng = slider(sl::kEngine).value;
-    on_ = slider(sl::kOn).value;
+    pitch = slider(kPitch).value;
+    step = slider(kStep).value;
+    mode = slider(kMode).value;
+    octv = slider(kOctave).value;
+    eng = slider(kEngine).value;
+    on_ = slider(kOn).value;
 
-    // 2, 3.
+    // Transport and cut filters.
     follow_transport();
     update_cut_flags();
     design_cut_filters();
 
-    // 4. The first block after initialisation adopts the engine without a switch fade.
+    // Engine: the first block after initialisation adopts the engine without a switch fade.
     if (eng_now < 0.0) {
         eng_now = eng;
         fade = 0;
@@ -39,15 +39,15 @@ void KORVANTE_Program::sectionBlock() {
     }
     sw_want = eng;
 
-    // 5 to 13.
+    // Latency, retune, octave law, bin limits, mix and blend targets.
     update_latency();
     set_targets();
 
-    // 14, 15.
+    // Voices and the harmonizer's lamp and spread.
     voice_plan(left);
     voice_plan(right);
     h_lock = jsfx::truth(h_on) && (jsfx::truth(left.tun_on) || jsfx::truth(right.tun_on)) ? 1.0 : 0.0;
-    h_wide = slider(sl::kSpread) > 0.5 ? 1.0 : 0.0;
+    h_wide = slider(kSpread) > 0.5 ? 1.0 : 0.0;
 }
 
 // A start after more than 0.3 s of stop clears both channels.
@@ -66,8 +66,8 @@ void KORVANTE_Program::follow_transport() {
 
 // A cut filter that turns on starts from cleared states.
 void KORVANTE_Program::update_cut_flags() {
-    cut_hn = slider(sl::kLowCut) > 20.5 ? 1.0 : 0.0;
-    cut_ln = slider(sl::kHighCut) >= 19999.0 ? 0.0 : 1.0;
+    cut_hn = slider(kLowCut) > 20.5 ? 1.0 : 0.0;
+    cut_ln = slider(kHighCut) >= 19999.0 ? 0.0 : 1.0;
     if (jsfx::truth(cut_hn) && !jsfx::truth(cut_hon))
         for (const int i : {0, 1, 4, 5}) buf.cuts[i] = 0.0;
     cut_hon = cut_hn;
@@ -85,11 +85,11 @@ void KORVANTE_Program::update_latency() {
 }
 
 void KORVANTE_Program::set_targets() {
-    // 6. Retune.
+    // Retune.
     semi_t = jsfx::truth(step) ? std::floor(pitch + 0.5) : double(pitch);
     oct_on = same(mode, 1.0) ? 1.0 : 0.0;
 
-    // 7. Octave law: OCTAVE at 0 gives the guitar alone, at +-50 both at full level, at +-100 the
+    // Octave law: OCTAVE at 0 gives the guitar alone, at +-50 both at full level, at +-100 the
     // octave alone; at PITCH 0 the guitar is not shifted at all.
     if (!jsfx::truth(mode)) {
         main_sh = 1;
@@ -102,28 +102,28 @@ void KORVANTE_Program::set_targets() {
         dry_g = std::min(2.0 - c, 1.0);
     }
 
-    // 8. Ratios; the octave goes up for OCTAVE >= 0, down below.
+    // Ratios; the octave goes up for OCTAVE >= 0, down below.
     rr = std::pow(2.0, semi_t / 12.0);
     rr2 = std::pow(2.0, (semi_t + (octv >= 0.0 ? 12.0 : -12.0)) / 12.0);
 
-    // 9. Bin limits: sources whose shifted frequency stays below about 1.12 xfc; synthesis up to
+    // Bin limits: sources whose shifted frequency stays below about 1.12 xfc; synthesis up to
     // about 1.3 xfc.
     const double width = b.srate / sz.n;
     kp = std::min(std::floor(1.12 / rr / width * xfc) + 16.0, double(sz.k));
     kp2 = std::min(std::floor(1.12 / rr2 / width * xfc) + 16.0, double(sz.k));
     ko = std::min(std::floor(1.3 / width * xfc) + 16.0, double(sz.k));
 
-    // 10, 11.
-    mixv = std::clamp(slider(sl::kMix) / 100.0, 0.0, 1.0);
-    h_on = slider(sl::kHarmony) > 0.5 ? 1.0 : 0.0;
+    // MIX and the harmonizer's switches and levels.
+    mixv = std::clamp(slider(kMix) / 100.0, 0.0, 1.0);
+    h_on = slider(kHarmony) > 0.5 ? 1.0 : 0.0;
     bool anyVoice = false;
-    for (const int voice : {sl::kVoice1, sl::kVoice2, sl::kVoice3})
+    for (const int voice : {kVoice1, kVoice2, kVoice3})
         anyVoice = anyVoice || std::floor(slider(voice) + 0.5) != 0.0;
     h_run = jsfx::truth(h_on) && anyVoice ? 1.0 : 0.0;
-    h_lvl = std::pow(10.0, slider(sl::kHarmonyLevel) / 20.0);
-    harmony_mix = std::clamp(slider(sl::kHarmonyMix) / 100.0, 0.0, 1.0);
+    h_lvl = std::pow(10.0, slider(kHarmonyLevel) / 20.0);
+    harmony_mix = std::clamp(slider(kHarmonyMix) / 100.0, 0.0, 1.0);
 
-    // 12. Blend targets of the main sound and the harmony.
+    // Blend targets of the main sound and the harmony.
     if (jsfx::truth(h_on)) {
         main_target = std::min(2.0 * (1.0 - harmony_mix), 1.0);
         harmony_target = harmony_mix > 0.5 ? mixv + (2.0 - mixv) * (2.0 * harmony_mix - 1.0)
@@ -133,7 +133,7 @@ void KORVANTE_Program::set_targets() {
         harmony_target = 0;
     }
 
-    // 13. The very first block jumps to the targets; later blocks ramp in the sample section.
+    // The very first block jumps to the targets; later blocks ramp in the sample section.
     if (!jsfx::truth(blend_ready)) {
         main_gain = main_target;
         harmony_gain = harmony_target;

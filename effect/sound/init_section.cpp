@@ -5,12 +5,12 @@
 #include "effect/sound/korvante_program.h"
 #include "effect/sound/memory_map.h"
 #include "effect/sound/sliders.h"
+#include "runtime/builtins.h"
 
 namespace map = korvante::map;
 
-
 void KORVANTE_Program::sectionInit() {
-    // 1. Memory map and the language's switches. The runner adds no anti-denormal offset to the
+    // Memory map and the language's switches. The runner adds no anti-denormal offset to the
     // input: the store rule already keeps denormals out, and the footswitch's bypass then hands
     // the input back bit for bit.
     set_base_variables();
@@ -19,33 +19,33 @@ void KORVANTE_Program::sectionInit() {
     b.gfx_ext_retina = 1;
     dry_n = map::kDelayLine;
 
-    // 2. Scale table.
+    // Scale table.
     fill_scale_table();
 
-    // 3. Sizes, constants, crossover.
+    // Sizes, constants, crossover.
     set_sizes();
     two_pi = 2.0 * std::numbers::pi;
     xfc = 3100.0;
     design_crossover();
 
-    // 4. Crossover states and the transform buffer start cleared.
+    // Crossover states and the transform buffer start cleared.
     buf.fb.clear(sz.n);
-    left.buf.xos.clear(map::kCrossoverStates);
+    jsfx::builtin::memset(*this, xos, 0.0, map::kCrossoverStates);
 
-    // 5, 6. Transform calibration, windows and centroid.
+    // Transform calibration, windows and centroid.
     calibrate_transforms();
     compute_windows();
 
-    // 7. Tuner constants; no engine runs yet and the shifted signals fade in.
+    // Tuner constants; no engine runs yet and the shifted signals fade in.
     set_tuner_constants();
     fade = 0;
     eng_now = -1;
 
-    // 8. Channel instances.
+    // Channel instances.
     channel_bind(left, 0);
     channel_bind(right, map::kChannelOffset);
 
-    // 9. Ramps and transport.
+    // Ramps and transport.
     on_g = 1;
     sw_g = 1;
     sw_want = -1;
@@ -56,7 +56,7 @@ void KORVANTE_Program::sectionInit() {
     lat = jsfx::builtinInt(slider(korvante::kEngine)) == 3 ? sz.ds : 2 * sz.m - 1;
     b.pdc_delay = lat;
 
-    // 10. The panel's preset, snapshot, help and user-bank tables are set up by the panel.
+    // The panel's preset, snapshot, help and user-bank tables are set up by the panel.
 }
 
 void KORVANTE_Program::set_base_variables() {

@@ -115,7 +115,7 @@ double KORVANTE_Program::output_stage(Channel& c, const StageInput& s) {
     const Slots highPass = buf.xob.part(kHighPassCoefficients, kHighPassCoefficients);
     const Slots& states = c.buf.xos;
 
-    // 1-3, 6. Bands: the shifted low band, the guitar's high band (undelayed in LD0), the harmony
+    // Bands: the shifted low band, the guitar's high band (undelayed in LD0), the harmony
     // voices' low band, and the guitar's delayed low band when OCT or MIX need it; in OCT mode the
     // octave voice's low band.
     const bool octave = jsfx::truth(oct_on);
@@ -140,7 +140,7 @@ double KORVANTE_Program::output_stage(Channel& c, const StageInput& s) {
     const double high = runs[highRun].y;
     const double dryLow = dryRun >= 0 ? runs[dryRun].y : 0.0;
 
-    // 4. The octave law: the octave voice beside the retuned (or, at PITCH 0, unshifted) guitar.
+    // The octave law: the octave voice beside the retuned (or, at PITCH 0, unshifted) guitar.
     Var low;
     if (octave) {
         const double guitar = jsfx::truth(main_sh) ? mainLow * fade : dryLow;
@@ -149,21 +149,21 @@ double KORVANTE_Program::output_stage(Channel& c, const StageInput& s) {
         low = mainLow * fade;
     }
 
-    // 5. MIX blends the low band only.
+    // MIX blends the low band only.
     if (mixv < 1.0) low = (1.0 - mixv) * dryLow + mixv * low;
 
-    // 6, 7. Harmony voices and the output blend.
+    // Harmony voices and the output blend.
     const double voices = voicesRun >= 0 ? runs[voicesRun].y * h_lvl * fade : 0.0;
     Var y;
     y = (high + low) * main_gain + voices * harmony_gain;
 
-    // 8. Cut filters, high-pass first.
+    // Cut filters, high-pass first.
     const Slots cutStates = buf.cuts.part(4 * c.index, 4);
     if (jsfx::truth(cut_hon)) y = biquad(cut_hb0, cut_hb1, cut_hb0, cut_ha1, cut_ha2, cutStates.part(0, 2), y);
     if (jsfx::truth(cut_lon)) y = biquad(cut_lb0, cut_lb1, cut_lb0, cut_la1, cut_la2, cutStates.part(2, 2), y);
 
-    // 9. The tuner listens to the raw input here (it comes with the tuner).
+    // The tuner listens to the raw input here (it comes with the tuner).
 
-    // 10. Footswitch and engine-switch gain.
+    // Footswitch and engine-switch gain.
     return on_g * y * sw_g + (1.0 - on_g) * s.x;
 }

@@ -49,7 +49,7 @@ void KORVANTE_Program::studio_frame(Channel& c, double ratio) {
     const int oldest = wrap(c.spos, NS);
     const korvante::ChannelBuffers& v = c.buf;
 
-    // 1, 2. Analysis.
+    // Analysis.
     const int wrapAt = NS - oldest;  // the ring read in two contiguous pieces
     for (int i = 0; i < wrapAt; ++i) buf.fs[i] = buf.sw[i] * v.sin[oldest + i];
     for (int i = wrapAt; i < NS; ++i) buf.fs[i] = buf.sw[i] * v.sin[i - wrapAt];
@@ -67,10 +67,10 @@ void KORVANTE_Program::studio_frame(Channel& c, double ratio) {
         buf.sph[u] = std::atan2(im, re);
     }
 
-    // 3. Synthesis hop: the effective ratio is Hs / ha.
+    // Synthesis hop: the effective ratio is Hs / ha.
     const double hop = std::floor(ratio * HA + 0.5);
 
-    // 4. Output phases: each peak advances at its measured frequency over the synthesis hop, and
+    // Output phases: each peak advances at its measured frequency over the synthesis hop, and
     // the bins it owns keep their phase offsets to it.
     if (!jsfx::truth(c.sframe)) {
         for (int u = 0; u <= KS; ++u) v.soph[u] = buf.sph[u];
@@ -99,10 +99,10 @@ void KORVANTE_Program::studio_frame(Channel& c, double ratio) {
         }
     }
 
-    // 5.
+    // This frame's phases become the previous ones.
     for (int u = 0; u <= KS; ++u) v.spph[u] = buf.sph[u];
 
-    // 6, 7. Synthesis spectrum; when shifting up, bins that would pass 0.47 of the rate are left out.
+    // Synthesis spectrum; when shifting up, bins that would pass 0.47 of the rate are left out.
     const double limit = ratio > 1.0 ? std::floor(NS / ratio * 0.47) : KS;
     buf.fs.clear(NS);
     buf.fs[0] = buf.smag[0] * std::cos(v.soph[0]);
@@ -113,7 +113,7 @@ void KORVANTE_Program::studio_frame(Channel& c, double ratio) {
         buf.fs[2 * u + 1] = fsign * magnitude * std::sin(phase);
     }
 
-    // 8, 9. Overlap-add into the stretched ring with the window power beside it.
+    // Overlap-add into the stretched ring with the window power beside it.
     inverse_transform(fs, NS);
     const int at = wrap(c.sw_pos, map::kStretchRing);
     const int untilWrap = std::min(NS, map::kStretchRing - at);
@@ -126,7 +126,7 @@ void KORVANTE_Program::studio_frame(Channel& c, double ratio) {
     add(0, untilWrap, at);
     add(untilWrap, NS, at - map::kStretchRing);
 
-    // 10. Frame map: where the frame's centre lies in the input and in the stretched signal.
+    // Frame map: where the frame's centre lies in the input and in the stretched signal.
     const int f = wrap(c.nfc, map::kFrameMap);
     v.fci[f] = c.s_n - NS / 2;
     v.fcs[f] = c.sw_pos + NS / 2;
