@@ -1,6 +1,7 @@
 // The shared object: registry ids, the connection message, and who keeps the program alive.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <stdexcept>
 
 #include "shell/controller.h"
@@ -43,6 +44,17 @@ TEST(Shared, InstancesGetConsecutiveIdsAndOnlyTheirOwnObject) {
     EXPECT_EQ(b.controller->shared(), b.processor->shared());
     EXPECT_NE(a.controller->shared(), b.controller->shared());
     EXPECT_EQ(Shared::find(ida), a.processor->shared());
+}
+
+TEST(Shared, TheFirstTwoInstancesOfAProcessGetIdsOneAndTwo) {
+    // A fresh process: the test body runs again in a newly started copy of this binary.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    auto firstTwoIds = [] {
+        Instance a;
+        Instance b;
+        std::exit(a.processor->shared()->registryId == 1 && b.processor->shared()->registryId == 2 ? 0 : 1);
+    };
+    EXPECT_EXIT(firstTwoIds(), ::testing::ExitedWithCode(0), "");
 }
 
 TEST(Shared, LastOwnerDestroysTheProgram) {
