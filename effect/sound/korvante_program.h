@@ -14,14 +14,18 @@
 //   phase_gradient.cpp    PG engine: pghi_frame and its heap
 //   studio.cpp            Studio engine: studio_frame, studio_read
 //   output_stage.cpp      crossover, cut filters, mix, footswitch
-//   harmonizer.cpp        voice planning
+//   tuner.cpp             tuner: pre-filter, decimation, period detection
+//   harmonizer.cpp        harmony voices: planning, synthesis, per-sample sum
 //   named_variables.cpp   the sorted name table, lookup, enumeration, reset
 //
 // Every variable and memory store goes through the number model (jsfx::Var, korvante::Slots). The
 // audio thread allocates nothing: every buffer lives in program memory.
+#include <array>
+#include <complex>
 #include <memory>
 #include <span>
 
+#include "effect/sound/memory_map.h"
 #include "effect/sound/slots.h"
 #include "effect/sound/sound_variables.h"
 #include "runtime/program.h"
@@ -120,6 +124,16 @@ private:
                   const Slots& queue);
     void pv_synth(Channel& c, double t0, const Slots& accumulator, const Slots& queue);
 
+    // Tuner.
+    void design_tuner_filter();
+    double tuner_prefilter(Channel& c, double x);
+    void tuner_input(Channel& c, double x);
+    void tuner_detect(Channel& c);
+
+    // Harmony voices (their planning is voice_plan of the block section).
+    void harmony_frame(Channel& c);
+    double harmony_sum(Channel& c, int index);
+
     // Phase-gradient engine.
     void pghi_frame(Channel& c, double ratio);
 
@@ -143,9 +157,26 @@ private:
     void design_cut_filters();
     double output_stage(Channel& c, const StageInput& s);
 
+    // Unit phasors e^(i phase) kept beside phases of the large transform, so that the spectral shifts
+    // turn a bin by a complex product instead of a sine and a cosine per bin. Scratch of one frame,
+    // outside program memory: nothing else reads it.
+    struct Phasors {
+        std::array<double, korvante::map::kLargeBins> re, im;
+        std::complex<double> at(int i) const noexcept {
+            return {re[static_cast<std::size_t>(i)], im[static_cast<std::size_t>(i)]};
+        }
+        void set(int i, std::complex<double> z) noexcept {
+            re[static_cast<std::size_t>(i)] = z.real();
+            im[static_cast<std::size_t>(i)] = z.imag();
+        }
+    };
+
     Sizes sz;
     GlobalBuffers buf;
     double analysis_t0 = 0.0;  // time reference of the phases of the last large-transform analysis
+    Phasors analysis_phasor;   // e^(i ph) of the bins of the last analysis
+    Phasors peak_phasor;       // e^(i pkr) of the peaks of the shift being built
+    Phasors integrated_phasor; // e^(i pp) of the phase-gradient engine's phases
 };
 
 namespace korvante {

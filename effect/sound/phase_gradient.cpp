@@ -5,6 +5,7 @@
 // shift and synthesised with phases referenced to the analysis window's centroid.
 #include <algorithm>
 #include <cmath>
+#include <complex>
 #include <limits>
 
 #include "effect/sound/dsp_math.h"
@@ -44,9 +45,9 @@ public:
 
     // The key with the largest priority; the last entry then sifts down from the root: it goes below
     // the left child when that one is larger, then below the right child when that one is larger
-    // still. Two levels are taken per round, with the grandchildren's priorities loaded alongside
-    // the children's so that the second choice does not wait for memory; the choices are computed
-    // without branches (they are as good as random).
+    // still. Two levels are taken per round: the choices at both children are made alongside the
+    // choice between them (they compare with the same sifted entry), and the choices are computed
+    // without branches, which would be as good as random.
     double pop() noexcept {
         const double key = hk_[0];
         const int last = --size_;
@@ -63,13 +64,13 @@ public:
         for (;;) {
             const int l = 2 * i + 1;
             if (l >= last) break;
-            const double g[4] = {priority(2 * l + 1), priority(2 * l + 2), priority(2 * l + 3), priority(2 * l + 4)};
             const int child = choose(i, hv_[l], priority(l + 1));
+            const int belowLeft = choose(l, priority(2 * l + 1), priority(2 * l + 2));
+            const int belowRight = choose(l + 1, priority(2 * l + 3), priority(2 * l + 4));
             if (child == i) break;
             moveUp(child, i);
             i = child;
-            const int side = child == l ? 0 : 2;
-            const int grandchild = choose(i, g[side], g[side + 1]);
+            const int grandchild = child == l ? belowLeft : belowRight;
             if (grandchild == i) break;
             moveUp(grandchild, i);
             i = grandchild;
@@ -110,6 +111,7 @@ void KORVANTE_Program::pghi_frame(Channel& c, double ratio) {
         if (buf.mag[d] <= tol || d > kp) {
             buf.done[d] = 1.0;
             buf.pp[d] = 0.0;
+            integrated_phasor.set(d, 1.0);
         } else {
             buf.done[d] = 0.0;
             ++remaining;
@@ -129,6 +131,7 @@ void KORVANTE_Program::pghi_frame(Channel& c, double ratio) {
                 if (!jsfx::truth(buf.done[d]) && (w < 0 || buf.mag[d] > buf.mag[w])) w = d;
             if (w < 0) break;
             buf.pp[w] = buf.ph[w];
+            integrated_phasor.set(w, analysis_phasor.at(w));
             buf.done[w] = 1.0;
             --remaining;
             heap.push(buf.mag[w], 2.0 * w + 1.0);
@@ -140,12 +143,17 @@ void KORVANTE_Program::pghi_frame(Channel& c, double ratio) {
             for (const int nb : {bin + 1, bin - 1}) {
                 if (nb < 0 || nb > K || nb > top + 1 || jsfx::truth(buf.done[nb])) continue;
                 buf.pp[nb] = buf.pp[bin] + princ(buf.ph[nb] - buf.ph[bin]);
+                // e^(i pp[nb]) = e^(i pp[bin]) e^(i ph[nb]) e^(-i ph[bin])
+                integrated_phasor.set(nb, integrated_phasor.at(bin) * analysis_phasor.at(nb) *
+                                              std::conj(analysis_phasor.at(bin)));
                 buf.done[nb] = 1.0;
                 --remaining;
                 heap.push(buf.mag[nb], 2.0 * nb + 1.0);
             }
         } else if (!jsfx::truth(buf.done[bin])) {
             buf.pp[bin] = c.buf.ppv[bin] + (ratio * buf.inst[bin] + c.buf.tgp[bin]) * M / 2.0;
+            const double phase = buf.pp[bin];
+            integrated_phasor.set(bin, {std::cos(phase), std::sin(phase)});
             buf.done[bin] = 1.0;
             --remaining;
             heap.push(buf.mag[bin], 2.0 * bin + 1.0);
@@ -166,10 +174,10 @@ void KORVANTE_Program::pghi_frame(Channel& c, double ratio) {
             const double target = p + buf.pks[limited(buf.own[p], count - 1)];
             if (p <= kp && target >= 0.0 && target <= K && target < 0.45 * N) {
                 const int t = static_cast<int>(target);
-                const double phase = buf.pp[p];
                 const double magnitude = buf.mag[p];
-                buf.yr[t] += magnitude * std::cos(phase);
-                buf.yi[t] += magnitude * std::sin(phase);
+                const std::complex<double> turned = magnitude * integrated_phasor.at(p);
+                buf.yr[t] += turned.real();
+                buf.yi[t] += turned.imag();
             }
         }
     }

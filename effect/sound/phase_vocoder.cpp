@@ -34,6 +34,9 @@ void KORVANTE_Program::pv_analyze(Channel& c, double t0) {
     analysis_t0 = t0;
     const double binFrequency = kTwoPi / N;  // radians per sample of one bin
     const double perHop = 1.0 / M;
+    // e^(i w t0) of bin w, advanced by one bin's turn per bin.
+    const std::complex<double> turnPerBin = std::polar(1.0, binFrequency * t0);
+    std::complex<double> turn = 1.0;
     double largest = 0.0;
     for (int bin = 0; bin <= top; ++bin) {
         double re = 0.0;
@@ -44,13 +47,18 @@ void KORVANTE_Program::pv_analyze(Channel& c, double t0) {
             re = buf.fb[2 * bin];
             im = fsign * buf.fb[2 * bin + 1];
         }
-        buf.mag[bin] = std::sqrt(re * re + im * im);
+        const double magnitude = std::sqrt(re * re + im * im);
+        buf.mag[bin] = magnitude;
         const double w = binFrequency * bin;
         buf.ph[bin] = std::atan2(im, re) + w * t0;
         const double e = buf.ph[bin] - c.buf.pph[bin] - M * w;
         buf.inst[bin] = princ(e) * perHop + w;
         c.buf.pph[bin] = buf.ph[bin];
         largest = std::max(largest, double(buf.mag[bin]));
+
+        const std::complex<double> unit = magnitude > 0.0 ? std::complex<double>(re, im) / magnitude : 1.0;
+        analysis_phasor.set(bin, unit * turn);
+        turn *= turnPerBin;
     }
     mx = largest;
 }
@@ -99,16 +107,19 @@ void KORVANTE_Program::pv_shift(Channel& c, double ratio, double limit, const Sl
             const int p = limited(buf.pkl[j], K);
             buf.pks[j] = std::floor((ratio - 1.0) * buf.inst[p] * binsPerRadian + 0.5);
             buf.pkr[j] = rotation[p] + (ratio - 1.0) * buf.inst[p] * M;
+            const double turn = buf.pkr[j];
+            peak_phasor.set(j, {std::cos(turn), std::sin(turn)});
         }
         for (int bin = 0; bin <= top; ++bin) {
             const int j = limited(buf.own[bin], count - 1);
             rotation[bin] = buf.pkr[j];
             const double target = bin + buf.pks[j];
             if (bin <= limit && target >= 0.0 && target <= K && target < 0.45 * N) {
+                // mag e^(i (ph + pkr)): the bin turned by its peak's rotation.
+                const std::complex<double> turned = double(buf.mag[bin]) * analysis_phasor.at(bin) * peak_phasor.at(j);
                 const int v = static_cast<int>(target);
-                const double a = buf.ph[bin] + buf.pkr[j];
-                buf.yr[v] += buf.mag[bin] * std::cos(a);
-                buf.yi[v] += buf.mag[bin] * std::sin(a);
+                buf.yr[v] += turned.real();
+                buf.yi[v] += turned.imag();
             }
         }
     } else {
