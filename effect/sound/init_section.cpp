@@ -208,5 +208,5 @@ void KORVANTE_Program::set_tuner_constants() {
     tfft = map::kTunerTransform;
     tmin = std::max(2.0, std::floor(tfs / 1500.0));
     tmax = std::min(510.0, std::ceil(tfs / 45.0));
-    // The tuner's low-pass design and detection come with the tuner.
+    design_tuner_filter();
 }

@@ -14,7 +14,8 @@
 //   phase_gradient.cpp    PG engine: pghi_frame and its heap
 //   studio.cpp            Studio engine: studio_frame, studio_read
 //   output_stage.cpp      crossover, cut filters, mix, footswitch
-//   harmonizer.cpp        voice planning
+//   tuner.cpp             tuner: pre-filter, decimation, period detection
+//   harmonizer.cpp        harmony voices: planning, synthesis, per-sample sum
 //   named_variables.cpp   the sorted name table, lookup, enumeration, reset
 //
 // Every variable and memory store goes through the number model (jsfx::Var, korvante::Slots). The
@@ -122,6 +123,16 @@ private:
     void pv_shift(Channel& c, double ratio, double limit, const Slots& rotation, const Slots& accumulator,
                   const Slots& queue);
     void pv_synth(Channel& c, double t0, const Slots& accumulator, const Slots& queue);
+
+    // Tuner.
+    void design_tuner_filter();
+    double tuner_prefilter(Channel& c, double x);
+    void tuner_input(Channel& c, double x);
+    void tuner_detect(Channel& c);
+
+    // Harmony voices (their planning is voice_plan of the block section).
+    void harmony_frame(Channel& c);
+    double harmony_sum(Channel& c, int index);
 
     // Phase-gradient engine.
     void pghi_frame(Channel& c, double ratio);

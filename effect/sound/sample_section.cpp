@@ -86,8 +86,8 @@ double KORVANTE_Program::channel_process(Channel& c, double input) {
             const int q = korvante::limited(c.oqi, sz.m - 1);
             s.main = c.buf.oq[q];
             s.octave = c.buf.oq2[q];
+            if (jsfx::truth(h_run)) s.h = harmony_sum(c, q);
         }
-        // The harmony voices are read from their queues here, at the same index.
         c.oqi += 1.0;
     }
 
@@ -95,11 +95,13 @@ double KORVANTE_Program::channel_process(Channel& c, double input) {
         s.main = studio_process(c, x);
         studio_align(c, s.octave, s.h);
     }
-    return output_stage(c, s);
+    const double y = output_stage(c, s);
+    tuner_input(c, x);  // the raw input
+    return y;
 }
 
-// One hop of the large transform, by engine. The octave voice always comes from this analysis by
-// the LD spectral shift.
+// One hop of the large transform, by engine. The octave voice and the harmony voices always come
+// from this analysis by the LD spectral shift.
 void KORVANTE_Program::large_transform_frame(Channel& c) {
     const bool octave = jsfx::truth(oct_on);
     const korvante::ChannelBuffers& v = c.buf;
@@ -119,5 +121,5 @@ void KORVANTE_Program::large_transform_frame(Channel& c) {
         break;
     }
     if (octave) pv_shift(c, rr2, kp2, v.rot2, v.ola2, v.oq2);
-    // The harmony voices are synthesised here from the same analysis.
+    if (jsfx::truth(h_run)) harmony_frame(c);
 }

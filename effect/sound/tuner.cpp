@@ -1,0 +1,195 @@
+// The tuner of a channel: the raw input is low-passed at 1700 Hz, decimated to about 11 to 12 kHz
+// into a ring of 1024 samples, and every 256 decimated samples the ring's period is estimated with the
+// normalised square difference function (McLeod's method), computed through an FFT autocorrelation.
+// The result is published in the channel's tun_on, tun_f and tun_miss.
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+#include "effect/sound/dsp_math.h"
+#include "effect/sound/korvante_program.h"
+#include "effect/sound/memory_map.h"
+#include "runtime/builtins_fft.h"
+
+using korvante::Slots;
+
+namespace map = korvante::map;
+
+namespace {
+
+constexpr double kCutoff = 1700.0;         // Hz, below the decimated Nyquist frequency
+constexpr int kHop = 256;                  // decimated samples between detections
+constexpr double kSilence = 1e-7;          // mean power of a frame below which nothing is heard
+constexpr double kClarity = 0.8;           // the best key maximum must pass this to be a pitch
+constexpr double kNearBest = 0.9;          // the chosen maximum is the first this close to the best
+constexpr int kKeyMaxima = 64;
+constexpr double kSmoothingCents = 40.0;   // closer estimates are smoothed, farther ones taken at once
+constexpr double kSmoothing = 0.4;         // share of the way moved, in log frequency
+constexpr int kMissesBeforeOff = 8;        // the ninth miss in a row turns the tuner off
+
+// One biquad step in transposed direct form II with coefficients b0, b1, b2, a1, a2 and two states.
+double biquad(const Slots& co, const Slots& s, double x) {
+    const double y = co[0] * x + s[0];
+    s[0] = co[1] * x - co[3] * y + s[1];
+    s[1] = co[2] * x - co[4] * y;
+    return y;
+}
+
+// Where the peak through the values p, q, r at lags L - 1, L, L + 1 lies, relative to L, within
+// half a lag. Near its peak the difference function of a periodic signal is a sum of cosines of the
+// lag, so the offset is that of the cosine A cos(w (t - t0)) through the three values: a parabola
+// through them misses the peak of a sine by up to half a cent at high notes, where a period spans
+// few lags. When no such cosine exists (the three values do not bend down), the parabola's vertex.
+double peak_offset(double p, double q, double r) {
+    const double curvature = p - 2.0 * q + r;
+    const double parabola = std::fabs(curvature) > 1e-7 ? std::clamp(0.5 * (p - r) / curvature, -0.5, 0.5) : 0.0;
+    if (!(q > 0.0)) return parabola;
+    const double cw = (p + r) / (2.0 * q);  // cos w
+    if (!(cw > -1.0 && cw < 1.0)) return parabola;
+    const double w = std::acos(cw);
+    return std::clamp(std::atan((r - p) / (2.0 * q * std::sin(w))) / w, -0.5, 0.5);
+}
+
+}  // namespace
+
+// A 4th-order Butterworth low-pass as two biquads (b0, b1, b2, a1, a2 each) with the pole pairs'
+// quality factors 1 / (2 sin((2j + 1) pi / 8)).
+void KORVANTE_Program::design_tuner_filter() {
+    const double w = korvante::kTwoPi * kCutoff / b.srate;
+    const double cw = std::cos(w);
+    for (int j = 0; j < 2; ++j) {
+        const double q = 1.0 / (2.0 * std::sin((2 * j + 1) * std::numbers::pi / 8.0));
+        const double alpha = std::sin(w) / (2.0 * q);
+        const double a0 = 1.0 + alpha;
+        const Slots section = buf.tlp.part(5 * j, 5);
+        section[0] = (1.0 - cw) / 2.0 / a0;
+        section[1] = (1.0 - cw) / a0;
+        section[2] = section[0];
+        section[3] = -2.0 * cw / a0;
+        section[4] = (1.0 - alpha) / a0;
+    }
+}
+
+double KORVANTE_Program::tuner_prefilter(Channel& c, double x) {
+    const Slots& states = c.buf.tlp_state;
+    const double y = biquad(buf.tlp.part(0, 5), states.part(0, 2), x);
+    return biquad(buf.tlp.part(5, 5), states.part(2, 2), y);
+}
+
+// One raw input sample of the channel: low-pass, keep every td-th sample, detect every kHop kept.
+void KORVANTE_Program::tuner_input(Channel& c, double x) {
+    const double y = tuner_prefilter(c, x);
+    c.tdc += 1.0;
+    if (c.tdc < td) return;
+    c.tdc = 0;
+    const int frame = map::kTunerFrame;
+    const int here = korvante::wrap(c.tpos, frame);
+    c.buf.trg[here] = y;
+    c.tpos = (here + 1) & (frame - 1);
+    c.thc += 1.0;
+    if (c.thc >= kHop) {
+        c.thc = 0;
+        tuner_detect(c);
+    }
+}
+
+void KORVANTE_Program::tuner_detect(Channel& c) {
+    const int W = map::kTunerFrame;
+    const int transform = map::kTunerTransform;
+    const int maxLag = korvante::limited(tmax, map::kTunerLags - 2);
+    const int minLag = korvante::limited(tmin, maxLag);
+
+    // The frame, oldest sample first, without its mean; its energy E.
+    const int oldest = korvante::wrap(c.tpos, W);
+    double sum = 0.0;
+    for (int i = 0; i < W; ++i) {
+        buf.tx[i] = c.buf.trg[(i + oldest) & (W - 1)];
+        sum += buf.tx[i];
+    }
+    const double mean = sum / W;
+    double energy = 0.0;
+    for (int i = 0; i < W; ++i) {
+        buf.tx[i] -= mean;
+        energy += buf.tx[i] * buf.tx[i];
+        buf.tfb[i] = buf.tx[i];
+    }
+    buf.tfb.part(W, transform - W).clear(transform - W);
+
+    if (energy / W < kSilence) {
+        c.tun_miss += 1.0;
+    } else {
+        // Autocorrelation: the power spectrum of the zero-padded frame, transformed back. Every bin is
+        // treated alike, so the transform's bin order does not matter.
+        jsfx::builtin::fft_real(*this, tfb, transform);
+        buf.tfb[0] = buf.tfb[0] * buf.tfb[0];
+        buf.tfb[1] = buf.tfb[1] * buf.tfb[1];
+        for (int i = 2; i < transform; i += 2) {
+            buf.tfb[i] = buf.tfb[i] * buf.tfb[i] + buf.tfb[i + 1] * buf.tfb[i + 1];
+            buf.tfb[i + 1] = 0.0;
+        }
+        jsfx::builtin::ifft_real(*this, tfb, transform);
+        const double scale = energy / std::max(double(buf.tfb[0]), 1e-10);  // to r(lag)
+
+        // Normalised square difference function n(t) = 2 r(t) / m(t), where m(t) is the energy of
+        // the two overlapping parts of the frame at lag t.
+        double overlap = 2.0 * energy;
+        buf.tn[0] = 1.0;
+        for (int t = 1; t <= maxLag; ++t) {
+            overlap -= buf.tx[t - 1] * buf.tx[t - 1] + buf.tx[W - t] * buf.tx[W - t];
+            buf.tn[t] = overlap > 1e-10 ? 2.0 * scale * buf.tfb[t] / overlap : 0.0;
+        }
+
+        // Key maxima: the best lag of every positive region after the first lobe around lag 0.
+        int keys = 0;
+        double best = 0.0;
+        auto record = [&](int lag, double value) {
+            if (lag < minLag || keys >= kKeyMaxima) return;
+            buf.tk[keys++] = lag;
+            best = std::max(best, value);
+        };
+        int t = 1;
+        while (t <= maxLag && buf.tn[t] > 0.0) ++t;
+        bool open = false;
+        int regionLag = 0;
+        double regionValue = 0.0;
+        for (; t <= maxLag; ++t) {
+            const double v = buf.tn[t];
+            if (v > 0.0) {
+                if (!open || v > regionValue) {
+                    regionLag = t;
+                    regionValue = v;
+                }
+                open = true;
+            } else if (open) {
+                record(regionLag, regionValue);
+                open = false;
+            }
+        }
+        if (open && regionLag < maxLag) record(regionLag, regionValue);
+
+        // The first key maximum close to the best one is the period (not one of its multiples).
+        int chosen = 0;
+        for (int i = 0; i < keys; ++i) {
+            const int lag = korvante::limited(buf.tk[i], maxLag - 1);
+            if (buf.tn[lag] >= kNearBest * best) {
+                chosen = lag;
+                break;
+            }
+        }
+
+        if (chosen > 0 && best > kClarity) {
+            const double f = tfs / (chosen + peak_offset(buf.tn[chosen - 1], buf.tn[chosen], buf.tn[chosen + 1]));
+
+            // Small moves are smoothed in log frequency; a new note is taken at once.
+            if (jsfx::truth(c.tun_on) && c.tun_f > 0.0 && std::fabs(1200.0 * std::log2(f / c.tun_f)) < kSmoothingCents)
+                c.tun_f = c.tun_f * std::pow(f / c.tun_f, kSmoothing);
+            else
+                c.tun_f = f;
+            c.tun_on = 1;
+            c.tun_miss = 0;
+        } else {
+            c.tun_miss += 1.0;
+        }
+    }
+    if (c.tun_miss > kMissesBeforeOff) c.tun_on = 0;
+}
