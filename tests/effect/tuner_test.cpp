@@ -8,6 +8,7 @@
 #include <cmath>
 #include <complex>
 #include <numbers>
+#include <span>
 
 #include "sound_rig.h"
 #include "tone_analysis.h"
@@ -113,13 +114,14 @@ Pluck pluck(double hz, std::size_t frames, double rate) {
 }
 
 // Pure tones from the low E string to 1000 Hz, two at a time (left and right), at the three rates.
+// 96 kHz decimates to the same rate as 48 kHz: the extreme tones suffice there.
 TEST(Tuner, ReportsSinesWithinATenthOfACent) {
     const std::pair<double, double> pairs[] = {{82.41, 1000.0}, {110.0, 896.8}, {196.0, 659.26}, {329.63, 440.0}};
     for (const double rate : {44100.0, 48000.0, 96000.0}) {
-        for (const auto& [a, b] : pairs) {
+        for (const auto& [a, b] : rate > 64000 ? std::span(pairs).first(2) : std::span(pairs)) {
             SCOPED_TRACE(testing::Message() << rate << " Hz: " << a << " and " << b);
             SoundRig rig(rate);
-            const std::size_t frames = 20 * detectionHop(rate);
+            const std::size_t frames = 16 * detectionHop(rate);
             const Readings r = listen(rig, sine(a, 0.5, frames, rate), sine(b, 0.5, frames, rate));
             ASSERT_TRUE(r.left.back().on && r.right.back().on);
             EXPECT_LT(std::fabs(cents(r.left.back().hz, a)), 0.1);
