@@ -33,13 +33,18 @@ std::vector<double> guitar(double root, unsigned seed) {
     return s;
 }
 
-void processSecond(benchmark::State& state, int engine, double pitch, bool octave) {
+void processSecond(benchmark::State& state, int engine, double pitch, bool octave, bool harmony = false) {
     jsfx::ProgramRunner runner(korvante::createProgram(), &korvante::descriptor());
     runner.setRate(kRate, kBlock);
     runner.setSlider(korvante::kEngine, engine);
     runner.setSlider(korvante::kPitch, pitch);
     runner.setSlider(korvante::kMode, octave ? 1 : 0);
     runner.setSlider(korvante::kOctave, octave ? -60 : 0);
+    // Three voices in the default key (E major): a third and a fifth up, a fourth down.
+    runner.setSlider(korvante::kHarmony, harmony ? 1 : 0);
+    runner.setSlider(korvante::kVoice1, 4);
+    runner.setSlider(korvante::kVoice2, 7);
+    runner.setSlider(korvante::kVoice3, -5);
     const std::vector<double> left = guitar(110.0, 1), right = guitar(164.8, 2);
     std::vector<double> outLeft(kSecond), outRight(kSecond);
     auto run = [&] {
@@ -68,5 +73,9 @@ BENCHMARK(BM_Tune)->ArgNames({"engine", "pitch"})->ArgsProduct({{0, 1, 2, 3}, {-
 
 void BM_OctaveLD(benchmark::State& state) { processSecond(state, 0, static_cast<double>(state.range(0)), true); }
 BENCHMARK(BM_OctaveLD)->ArgName("pitch")->Arg(-5)->Arg(0)->Unit(benchmark::kMillisecond);
+
+// LD with the octave and the three harmony voices following the notes: five spectral shifts per hop.
+void BM_OctaveHarmonyLD(benchmark::State& state) { processSecond(state, 0, static_cast<double>(state.range(0)), true, true); }
+BENCHMARK(BM_OctaveHarmonyLD)->ArgName("pitch")->Arg(-5)->Arg(0)->Unit(benchmark::kMillisecond);
 
 }  // namespace
