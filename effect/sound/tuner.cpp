@@ -50,6 +50,69 @@ double peak_offset(double p, double q, double r) {
     return std::clamp(std::atan((r - p) / (2.0 * q * std::sin(w))) / w, -0.5, 0.5);
 }
 
+// The tuner's frame: the ring from its oldest sample on, without its mean. Returns its energy.
+double take_frame(const Slots& ring, int oldest, const Slots& frame) {
+    const int W = map::kTunerFrame;
+    double sum = 0.0;
+    for (int i = 0; i < W; ++i) {
+        frame[i] = ring[(i + oldest) & (W - 1)];
+        sum += frame[i];
+    }
+    const double mean = sum / W;
+    double energy = 0.0;
+    for (int i = 0; i < W; ++i) {
+        frame[i] -= mean;
+        energy += frame[i] * frame[i];
+    }
+    return energy;
+}
+
+struct Period {
+    int lag = 0;          // 0 when none was found
+    double clarity = 0.0; // the largest key maximum
+};
+
+// The key maxima of the difference function `nsdf` (the best lag of every positive region after the
+// first lobe around lag 0, from minLag on, at most kKeyMaxima of them, kept in `keys`) and the first
+// of them close to the best one: the period, not one of its multiples.
+Period choose_period(const Slots& nsdf, const Slots& keys, int minLag, int maxLag) {
+    Period period;
+    int count = 0;
+    auto record = [&](int lag, double value) {
+        if (lag < minLag || count >= kKeyMaxima) return;
+        keys[count++] = lag;
+        period.clarity = std::max(period.clarity, value);
+    };
+    int t = 1;
+    while (t <= maxLag && nsdf[t] > 0.0) ++t;
+    bool open = false;
+    int regionLag = 0;
+    double regionValue = 0.0;
+    for (; t <= maxLag; ++t) {
+        const double v = nsdf[t];
+        if (v > 0.0) {
+            if (!open || v > regionValue) {
+                regionLag = t;
+                regionValue = v;
+            }
+            open = true;
+        } else if (open) {
+            record(regionLag, regionValue);
+            open = false;
+        }
+    }
+    if (open && regionLag < maxLag) record(regionLag, regionValue);  // a region cut off by maxLag
+
+    for (int i = 0; i < count; ++i) {
+        const int lag = korvante::limited(keys[i], maxLag - 1);
+        if (nsdf[lag] >= kNearBest * period.clarity) {
+            period.lag = lag;
+            break;
+        }
+    }
+    return period;
+}
+
 }  // namespace
 
 // A 4th-order Butterworth low-pass as two biquads (b0, b1, b2, a1, a2 each) with the pole pairs'
@@ -97,29 +160,15 @@ void KORVANTE_Program::tuner_detect(Channel& c) {
     const int W = map::kTunerFrame;
     const int transform = map::kTunerTransform;
     const int maxLag = korvante::limited(tmax, map::kTunerLags - 2);
-    const int minLag = korvante::limited(tmin, maxLag);
 
-    // The frame, oldest sample first, without its mean; its energy E.
-    const int oldest = korvante::wrap(c.tpos, W);
-    double sum = 0.0;
-    for (int i = 0; i < W; ++i) {
-        buf.tx[i] = c.buf.trg[(i + oldest) & (W - 1)];
-        sum += buf.tx[i];
-    }
-    const double mean = sum / W;
-    double energy = 0.0;
-    for (int i = 0; i < W; ++i) {
-        buf.tx[i] -= mean;
-        energy += buf.tx[i] * buf.tx[i];
-        buf.tfb[i] = buf.tx[i];
-    }
-    buf.tfb.part(W, transform - W).clear(transform - W);
-
+    const double energy = take_frame(c.buf.trg, korvante::wrap(c.tpos, W), buf.tx);
     if (energy / W < kSilence) {
         c.tun_miss += 1.0;
     } else {
         // Autocorrelation: the power spectrum of the zero-padded frame, transformed back. Every bin is
         // treated alike, so the transform's bin order does not matter.
+        for (int i = 0; i < W; ++i) buf.tfb[i] = buf.tx[i];
+        buf.tfb.part(W, transform - W).clear(transform - W);
         jsfx::builtin::fft_real(*this, tfb, transform);
         buf.tfb[0] = buf.tfb[0] * buf.tfb[0];
         buf.tfb[1] = buf.tfb[1] * buf.tfb[1];
@@ -139,47 +188,10 @@ void KORVANTE_Program::tuner_detect(Channel& c) {
             buf.tn[t] = overlap > 1e-10 ? 2.0 * scale * buf.tfb[t] / overlap : 0.0;
         }
 
-        // Key maxima: the best lag of every positive region after the first lobe around lag 0.
-        int keys = 0;
-        double best = 0.0;
-        auto record = [&](int lag, double value) {
-            if (lag < minLag || keys >= kKeyMaxima) return;
-            buf.tk[keys++] = lag;
-            best = std::max(best, value);
-        };
-        int t = 1;
-        while (t <= maxLag && buf.tn[t] > 0.0) ++t;
-        bool open = false;
-        int regionLag = 0;
-        double regionValue = 0.0;
-        for (; t <= maxLag; ++t) {
-            const double v = buf.tn[t];
-            if (v > 0.0) {
-                if (!open || v > regionValue) {
-                    regionLag = t;
-                    regionValue = v;
-                }
-                open = true;
-            } else if (open) {
-                record(regionLag, regionValue);
-                open = false;
-            }
-        }
-        if (open && regionLag < maxLag) record(regionLag, regionValue);
-
-        // The first key maximum close to the best one is the period (not one of its multiples).
-        int chosen = 0;
-        for (int i = 0; i < keys; ++i) {
-            const int lag = korvante::limited(buf.tk[i], maxLag - 1);
-            if (buf.tn[lag] >= kNearBest * best) {
-                chosen = lag;
-                break;
-            }
-        }
-
-        if (chosen > 0 && best > kClarity) {
-            const double f = tfs / (chosen + peak_offset(buf.tn[chosen - 1], buf.tn[chosen], buf.tn[chosen + 1]));
-
+        const Period period = choose_period(buf.tn, buf.tk, korvante::limited(tmin, maxLag), maxLag);
+        if (period.lag > 0 && period.clarity > kClarity) {
+            const int L = period.lag;
+            const double f = tfs / (L + peak_offset(buf.tn[L - 1], buf.tn[L], buf.tn[L + 1]));
             // Small moves are smoothed in log frequency; a new note is taken at once.
             if (jsfx::truth(c.tun_on) && c.tun_f > 0.0 && std::fabs(1200.0 * std::log2(f / c.tun_f)) < kSmoothingCents)
                 c.tun_f = c.tun_f * std::pow(f / c.tun_f, kSmoothing);

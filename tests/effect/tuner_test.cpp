@@ -179,6 +179,33 @@ TEST(Tuner, TakesAJumpAtOnceAndFollowsABend) {
     EXPECT_LT(std::fabs(cents(r.right.back().hz, 123.47)), 0.1);
 }
 
+// A move of less than 40 cents is smoothed: each detection takes the published frequency 40 % of the
+// remaining way (in log frequency) toward the one the frame shows.
+TEST(Tuner, SmoothsSmallMovesInLogFrequency) {
+    constexpr double kRate = 48000;
+    const std::size_t hop = detectionHop(kRate);
+    const double target = 110 * std::pow(2.0, 20.0 / 1200);
+    const PitchMove step{110, target, 10 * hop, 0};
+    SoundRig rig(kRate);
+    const Readings r = listen(rig, step.render(26 * hop, kRate), silence(26 * hop));
+    // The approach never overshoots; from detection 13 on the frames hold only the new pitch, and
+    // each step takes 40 % of the remaining way (until the remainder is down to the estimate's own
+    // scatter).
+    for (std::size_t i = 10; i < r.left.size(); ++i) {
+        SCOPED_TRACE(testing::Message() << "detection " << i);
+        const double before = cents(target, r.left[i - 1].hz);
+        const double after = cents(target, r.left[i].hz);
+        EXPECT_GT(after, 0.0);
+        if (before > 0.5) {
+            EXPECT_LT(after, before);
+            if (i >= 13) {
+                EXPECT_NEAR(after / before, 0.6, 0.01);
+            }
+        }
+    }
+    EXPECT_LT(cents(target, r.left.back().hz), 0.2);
+}
+
 // A frame without a pitch is a miss: on the left silence follows a note, on the right a chord with no
 // common period (A2, D#3, A#3) does. The ninth miss in a row turns the tuner off; the last frequency
 // stays published.
