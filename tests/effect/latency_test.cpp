@@ -63,7 +63,9 @@ TEST_P(EngineLatency, ShiftedLowBandLagsByExactlyTheReportedLatency) {
     if (c.engine != kPG) {
         double worst = 0.0;
         for (std::size_t i = warm; i < frames; ++i) worst = std::max(worst, std::fabs(out.left[i] - reference.left[i]));
-        EXPECT_LT(worst, 2e-3) << "the shifted low band differs from the delayed input";
+        // LD's spectral truncation above about 3.6 kHz leaves a trace on these tones; Studio
+        // reconstructs the whole band.
+        EXPECT_LT(worst, c.engine == kStudio ? 1e-11 : 1e-5) << "the shifted low band differs from the delayed input";
     }
 }
 
