@@ -19,7 +19,8 @@
 //   named_variables.cpp   the sorted name table, lookup, enumeration, reset
 //
 // Every variable and memory store goes through the number model (jsfx::Var, korvante::Slots). The
-// audio thread allocates nothing: every buffer lives in program memory.
+// audio thread allocates nothing: the buffers live in program memory, the per-frame phasor scratch
+// in the program object.
 #include <array>
 #include <complex>
 #include <memory>
