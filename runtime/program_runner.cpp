@@ -72,25 +72,28 @@ void ProgramRunner::setTransport(double tempo, bool playing, double seconds, dou
     b.ts_denom.value = tsDenom;
 }
 
-std::string ProgramRunner::serializeState() {
-    std::string buffer;
-    Program& p = *program_;
-    p.serializeWriting = true;
+namespace {
+
+// Runs the serialize section over `buffer` in one direction; the channel exists only meanwhile.
+void runSerializeSection(Program& p, std::string& buffer, bool writing) {
+    p.serializeWriting = writing;
     p.serializeBuffer = &buffer;
     p.serializePosition = 0;
     p.sectionSerialize();
     p.serializeBuffer = nullptr;
+}
+
+}  // namespace
+
+std::string ProgramRunner::serializeState() {
+    std::string buffer;
+    runSerializeSection(*program_, buffer, true);
     return buffer;
 }
 
 void ProgramRunner::deserializeState(const std::string& bytes) {
     std::string buffer = bytes;
-    Program& p = *program_;
-    p.serializeWriting = false;
-    p.serializeBuffer = &buffer;
-    p.serializePosition = 0;
-    p.sectionSerialize();
-    p.serializeBuffer = nullptr;
+    runSerializeSection(*program_, buffer, false);
     sliderPending_ = true;
 }
 
