@@ -162,8 +162,6 @@ double KORVANTE_Program::output_stage(Channel& c, const StageInput& s) {
     if (jsfx::truth(cut_hon)) y = biquad(cut_hb0, cut_hb1, cut_hb0, cut_ha1, cut_ha2, cutStates.part(0, 2), y);
     if (jsfx::truth(cut_lon)) y = biquad(cut_lb0, cut_lb1, cut_lb0, cut_la1, cut_la2, cutStates.part(2, 2), y);
 
-    // The tuner listens to the raw input here (it comes with the tuner).
-
     // Footswitch and engine-switch gain.
     return on_g * y * sw_g + (1.0 - on_g) * s.x;
 }
