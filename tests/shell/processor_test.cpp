@@ -175,6 +175,13 @@ TEST(Processor, ActivationWithBypassOnStartsFullyBypassed) {
     EXPECT_EQ(out[1][63], 0.25f);
 }
 
+TEST(AllocationCounter, CountsThisThreadsAllocations) {
+    test_support::ScopedAllocationCount count;
+    auto* p = new int(1);
+    delete p;
+    EXPECT_EQ(count.count(), 1);
+}
+
 TEST(Processor, ProcessAllocatesNothingOnceSetUp) {
     Harness<float> h;
     h.process(std::vector<float>(512, 0.1f), 512);  // warm up
