@@ -176,10 +176,11 @@ TEST(Processor, ActivationWithBypassOnStartsFullyBypassed) {
 }
 
 TEST(AllocationCounter, CountsThisThreadsAllocations) {
+    static volatile std::size_t size = 100;  // keeps the compiler from eliding the allocation
     test_support::ScopedAllocationCount count;
-    auto* p = new int(1);
-    delete p;
+    std::vector<char> buffer(size);
     EXPECT_EQ(count.count(), 1);
+    EXPECT_EQ(buffer.size(), 100u);
 }
 
 TEST(Processor, ProcessAllocatesNothingOnceSetUp) {
