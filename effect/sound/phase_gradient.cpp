@@ -9,6 +9,7 @@
 #include <limits>
 
 #include "effect/sound/dsp_math.h"
+#include "effect/sound/frame_heap.h"
 #include "effect/sound/korvante_program.h"
 #include "effect/sound/memory_map.h"
 
@@ -20,79 +21,34 @@ namespace {
 
 constexpr int kMaxPasses = 1048576;
 
-// The max-heap of pghi_frame in array form over the program's hv (priorities) and hk (keys). Both
-// only ever receive copies of stored values (magnitudes and whole-number keys), which the store rule
-// keeps as they are. On equal priorities the entry already in place stays above.
-class FrameHeap {
-public:
-    FrameHeap(double* priorities, double* keys) noexcept : hv_(priorities), hk_(keys) {}
-    int size() const noexcept { return size_; }
-
-    // Dropped when the heap is full (it holds two entries per bin at most, fewer than its capacity).
-    void push(double priority, double key) noexcept {
-        if (size_ >= korvante::map::kHeapCapacity) return;
-        int i = size_++;
-        while (i > 0) {
-            const int parent = (i - 1) / 2;
-            if (!(hv_[parent] < priority)) break;
-            hv_[i] = hv_[parent];
-            hk_[i] = hk_[parent];
-            i = parent;
+// The bin of 0..top not yet settled with the largest magnitude, the first one on ties, or -1 when all
+// are settled. As a scan that keeps the first open bin and moves on to every later one that is
+// strictly larger: a first open bin whose magnitude is NaN therefore stays, later NaNs never win. The
+// largest value is found first with four independent maxima and no branches; then the first open bin
+// holding it.
+int strongest_open_bin(const double* magnitudes, const double* settled, int top) noexcept {
+    int first = 0;
+    while (first <= top && settled[first] != 0.0) ++first;
+    if (first > top) return -1;
+    if (std::isnan(magnitudes[first])) return first;
+    constexpr double kNone = -std::numeric_limits<double>::infinity();
+    double best[4] = {kNone, kNone, kNone, kNone};
+    int d = first;
+    for (; d + 3 <= top; d += 4) {
+        for (int lane = 0; lane < 4; ++lane) {
+            const double v = settled[d + lane] == 0.0 ? magnitudes[d + lane] : kNone;
+            best[lane] = v > best[lane] ? v : best[lane];
         }
-        hv_[i] = priority;
-        hk_[i] = key;
     }
-
-    // The key with the largest priority; the last entry then sifts down from the root: it goes below
-    // the left child when that one is larger, then below the right child when that one is larger
-    // still. Two levels are taken per round: the choices at both children are made alongside the
-    // choice between them (they compare with the same sifted entry), and the choices are computed
-    // without branches, which would be as good as random.
-    double pop() noexcept {
-        const double key = hk_[0];
-        const int last = --size_;
-        const double v = hv_[last];
-        const double q = hk_[last];
-        auto priority = [&](int j) { return j < last ? hv_[j] : -std::numeric_limits<double>::infinity(); };
-        // The larger of node i's children when larger than v, else i itself.
-        auto choose = [&](int i, double left, double right) {
-            const int l = 2 * i + 1;
-            const int best = pick(i, l, left > v);
-            return pick(best, l + 1, right > std::max(v, left));
-        };
-        int i = 0;
-        for (;;) {
-            const int l = 2 * i + 1;
-            if (l >= last) break;
-            const int child = choose(i, hv_[l], priority(l + 1));
-            const int belowLeft = choose(l, priority(2 * l + 1), priority(2 * l + 2));
-            const int belowRight = choose(l + 1, priority(2 * l + 3), priority(2 * l + 4));
-            if (child == i) break;
-            moveUp(child, i);
-            i = child;
-            const int grandchild = child == l ? belowLeft : belowRight;
-            if (grandchild == i) break;
-            moveUp(grandchild, i);
-            i = grandchild;
-        }
-        hv_[i] = v;
-        hk_[i] = q;
-        return key;
+    for (; d <= top; ++d) {
+        const double v = settled[d] == 0.0 ? magnitudes[d] : kNone;
+        best[0] = v > best[0] ? v : best[0];
     }
-
-private:
-    static int pick(int current, int other, bool takeOther) noexcept {
-        return current ^ ((current ^ other) & -static_cast<int>(takeOther));
-    }
-    void moveUp(int from, int to) noexcept {
-        hv_[to] = hv_[from];
-        hk_[to] = hk_[from];
-    }
-
-    double* hv_;
-    double* hk_;
-    int size_ = 0;
-};
+    const double strongest = std::max(std::max(best[0], best[1]), std::max(best[2], best[3]));
+    for (d = first; d <= top; ++d)
+        if (settled[d] == 0.0 && magnitudes[d] == strongest) return d;
+    return first;  // not reached: the first open bin is a number, so the largest is held somewhere
+}
 
 }  // namespace
 
@@ -105,62 +61,73 @@ void KORVANTE_Program::pghi_frame(Channel& c, double ratio) {
     pv_analyze(c, cen);
     const double tol = std::max(mx * 1e-4, 1e-12);
 
+    // The frame's buffers, read directly; done flags are 0 or 1 for bins 0..top + 1 from here on.
+    const double* magnitudes = buf.mag.data();
+    const double* phases = buf.ph.data();
+    const double* frequencies = buf.inst.data();
+    const double* integrated = buf.pp.data();
+    double* settled = buf.done.data();
+    const double* lastPhases = c.buf.ppv.data();
+    const double* lastFrequencies = c.buf.tgp.data();
+    const double* lastMagnitudes = c.buf.magp.data();
+
     // Bins too weak or beyond the shift's limit take no part.
     int remaining = 0;
     for (int d = 0; d <= top + 1; ++d) {
-        if (buf.mag[d] <= tol || d > kp) {
-            buf.done[d] = 1.0;
+        if (magnitudes[d] <= tol || d > kp) {
+            settled[d] = 1.0;
             buf.pp[d] = 0.0;
             integrated_phasor.set(d, 1.0);
         } else {
-            buf.done[d] = 0.0;
+            settled[d] = 0.0;
             ++remaining;
         }
     }
 
     // Even keys: bins of the previous frame (time direction); odd keys: bins of this frame.
-    FrameHeap heap(buf.hv.data(), buf.hk.data());
+    korvante::FrameHeap& heap = pg_heap;
     for (int g = 0; g <= top; ++g)
-        if (c.buf.magp[g] > tol && !jsfx::truth(buf.done[g])) heap.push(c.buf.magp[g], 2.0 * g);
+        if (lastMagnitudes[g] > tol && settled[g] == 0.0) heap.push(lastMagnitudes[g], 2 * g);
 
+    // Marks bin `which` done with phase `phase` and its phasor, and queues it for its neighbours.
+    auto settle = [&](int which, double phase, std::complex<double> phasor) {
+        buf.pp[which] = phase;
+        integrated_phasor.set(which, phasor);
+        settled[which] = 1.0;
+        --remaining;
+        heap.push(magnitudes[which], 2 * which + 1);
+    };
+    const int lastNeighbour = std::min(K, top + 1);
     for (int pass = 0; remaining > 0 && pass < kMaxPasses; ++pass) {
         if (heap.size() == 0) {
-            // A new island: start from its strongest bin with the analysis phase.
-            int w = -1;
-            for (int d = 0; d <= top; ++d)
-                if (!jsfx::truth(buf.done[d]) && (w < 0 || buf.mag[d] > buf.mag[w])) w = d;
+            // A new island: start from its strongest bin (the first one on ties) with the analysis phase.
+            const int w = strongest_open_bin(magnitudes, settled, top);
             if (w < 0) break;
-            buf.pp[w] = buf.ph[w];
-            integrated_phasor.set(w, analysis_phasor.at(w));
-            buf.done[w] = 1.0;
-            --remaining;
-            heap.push(buf.mag[w], 2.0 * w + 1.0);
+            settle(w, phases[w], analysis_phasor.at(w));
             continue;
         }
-        const int key = std::clamp(static_cast<int>(heap.pop()), 0, 2 * K + 3);  // a key pushed above
+        const int key = heap.pop();
         const int bin = key >> 1;
         if (key & 1) {
-            for (const int nb : {bin + 1, bin - 1}) {
-                if (nb < 0 || nb > K || nb > top + 1 || jsfx::truth(buf.done[nb])) continue;
-                buf.pp[nb] = buf.pp[bin] + princ(buf.ph[nb] - buf.ph[bin]);
+            if (bin + 1 <= lastNeighbour && settled[bin + 1] == 0.0) {
+                const int nb = bin + 1;
                 // e^(i pp[nb]) = e^(i pp[bin]) e^(i ph[nb]) e^(-i ph[bin])
-                integrated_phasor.set(nb, integrated_phasor.at(bin) * analysis_phasor.at(nb) *
-                                              std::conj(analysis_phasor.at(bin)));
-                buf.done[nb] = 1.0;
-                --remaining;
-                heap.push(buf.mag[nb], 2.0 * nb + 1.0);
+                settle(nb, integrated[bin] + princ(phases[nb] - phases[bin]),
+                       integrated_phasor.at(bin) * analysis_phasor.at(nb) * std::conj(analysis_phasor.at(bin)));
             }
-        } else if (!jsfx::truth(buf.done[bin])) {
-            buf.pp[bin] = c.buf.ppv[bin] + (ratio * buf.inst[bin] + c.buf.tgp[bin]) * M / 2.0;
-            const double phase = buf.pp[bin];
-            integrated_phasor.set(bin, {std::cos(phase), std::sin(phase)});
-            buf.done[bin] = 1.0;
-            --remaining;
-            heap.push(buf.mag[bin], 2.0 * bin + 1.0);
+            if (bin - 1 >= 0 && bin - 1 <= lastNeighbour && settled[bin - 1] == 0.0) {
+                const int nb = bin - 1;
+                settle(nb, integrated[bin] + princ(phases[nb] - phases[bin]),
+                       integrated_phasor.at(bin) * analysis_phasor.at(nb) * std::conj(analysis_phasor.at(bin)));
+            }
+        } else if (settled[bin] == 0.0) {
+            const double phase =
+                jsfx::sanitize(lastPhases[bin] + (ratio * frequencies[bin] + lastFrequencies[bin]) * M / 2.0);
+            settle(bin, phase, {std::cos(phase), std::sin(phase)});
         }
     }
 
-    hn = heap.size();
+    hn = heap.finish(buf.hv, buf.hk);
 
     // Spectral shift of the integrated phases.
     pv_peaks(c, 0.0);

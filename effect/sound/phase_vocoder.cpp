@@ -68,12 +68,17 @@ void KORVANTE_Program::pv_analyze(Channel& c, double t0) {
 void KORVANTE_Program::pv_peaks(Channel& c, double threshold) {
     const int K = sz.k;
     const int last = std::min(limited(c.kps, K), K - 4) + 1;
+    // Every bin is written at the next place and kept by counting it only when it is a peak: the
+    // test has no branch, which would be as good as random on a noisy spectrum.
+    const double* magnitudes = buf.mag.data();
+    double* peaks = buf.pkl.data();
     int count = 0;
     for (int bin = 2; bin <= last; ++bin) {
-        const double v = buf.mag[bin];
-        if (v > threshold && v >= buf.mag[bin - 1] && v > buf.mag[bin + 1] && v >= buf.mag[bin - 2] &&
-            v > buf.mag[bin + 2])
-            buf.pkl[count++] = bin;
+        const double v = magnitudes[bin];
+        const bool peak = (v > threshold) & (v >= magnitudes[bin - 1]) & (v > magnitudes[bin + 1]) &
+                          (v >= magnitudes[bin - 2]) & (v > magnitudes[bin + 2]);
+        peaks[count] = bin;
+        count += peak;
     }
     npk = count;
     if (count == 0) return;
