@@ -20,12 +20,13 @@
 //
 // Every variable and memory store goes through the number model (jsfx::Var, korvante::Slots). The
 // audio thread allocates nothing: the buffers live in program memory, the per-frame phasor scratch
-// in the program object, the phase-gradient heap's too.
+// in the program object, the phase-gradient queues too.
 #include <array>
 #include <complex>
 #include <memory>
 #include <span>
 
+#include "effect/sound/distinct_queue.h"
 #include "effect/sound/frame_heap.h"
 #include "effect/sound/memory_map.h"
 #include "effect/sound/slots.h"
@@ -180,6 +181,7 @@ private:
     Phasors peak_phasor;       // e^(i pkr) of the peaks of the shift being built
     Phasors integrated_phasor; // e^(i pp) of the phase-gradient engine's phases
     korvante::FrameHeap pg_heap; // the phase-gradient engine's heap while a frame runs
+    korvante::DistinctQueue pg_distinct; // its queue for frames without equal priorities
 };
 
 namespace korvante {

@@ -8,6 +8,7 @@
 #include <complex>
 #include <limits>
 
+#include "effect/sound/distinct_queue.h"
 #include "effect/sound/dsp_math.h"
 #include "effect/sound/frame_heap.h"
 #include "effect/sound/korvante_program.h"
@@ -84,50 +85,55 @@ void KORVANTE_Program::pghi_frame(Channel& c, double ratio) {
         }
     }
 
-    // Even keys: bins of the previous frame (time direction); odd keys: bins of this frame.
-    korvante::FrameHeap& heap = pg_heap;
-    for (int g = 0; g <= top; ++g)
-        if (lastMagnitudes[g] > tol && settled[g] == 0.0) heap.push(lastMagnitudes[g], 2 * g);
-
-    // Marks bin `which` done with phase `phase` and its phasor, and queues it for its neighbours.
-    auto settle = [&](int which, double phase, std::complex<double> phasor) {
-        buf.pp[which] = phase;
-        integrated_phasor.set(which, phasor);
-        settled[which] = 1.0;
-        --remaining;
-        heap.push(magnitudes[which], 2 * which + 1);
-    };
+    // Even keys: bins of the previous frame (time direction); odd keys: bins of this frame. The
+    // integration runs on any queue with push, pop and size.
     const int lastNeighbour = std::min(K, top + 1);
-    for (int pass = 0; remaining > 0 && pass < kMaxPasses; ++pass) {
-        if (heap.size() == 0) {
-            // A new island: start from its strongest bin (the first one on ties) with the analysis phase.
-            const int w = strongest_open_bin(magnitudes, settled, top);
-            if (w < 0) break;
-            settle(w, phases[w], analysis_phasor.at(w));
-            continue;
-        }
-        const int key = heap.pop();
-        const int bin = key >> 1;
-        if (key & 1) {
-            if (bin + 1 <= lastNeighbour && settled[bin + 1] == 0.0) {
-                const int nb = bin + 1;
-                // e^(i pp[nb]) = e^(i pp[bin]) e^(i ph[nb]) e^(-i ph[bin])
-                settle(nb, integrated[bin] + princ(phases[nb] - phases[bin]),
-                       integrated_phasor.at(bin) * analysis_phasor.at(nb) * std::conj(analysis_phasor.at(bin)));
+    auto integrate = [&](auto& queue) {
+        // Marks bin `which` done with phase `phase` and its phasor, and queues it for its neighbours.
+        auto settle = [&](int which, double phase, std::complex<double> phasor) {
+            buf.pp[which] = phase;
+            integrated_phasor.set(which, phasor);
+            settled[which] = 1.0;
+            --remaining;
+            queue.push(magnitudes[which], 2 * which + 1);
+        };
+        for (int pass = 0; remaining > 0 && pass < kMaxPasses; ++pass) {
+            if (queue.size() == 0) {
+                // A new island: start from its strongest bin (the first one on ties) with the analysis
+                // phase.
+                const int w = strongest_open_bin(magnitudes, settled, top);
+                if (w < 0) break;
+                settle(w, phases[w], analysis_phasor.at(w));
+                continue;
             }
-            if (bin - 1 >= 0 && bin - 1 <= lastNeighbour && settled[bin - 1] == 0.0) {
-                const int nb = bin - 1;
-                settle(nb, integrated[bin] + princ(phases[nb] - phases[bin]),
-                       integrated_phasor.at(bin) * analysis_phasor.at(nb) * std::conj(analysis_phasor.at(bin)));
+            const int key = queue.pop();
+            const int bin = key >> 1;
+            if (key & 1) {
+                for (const int nb : {bin + 1, bin - 1}) {
+                    if (nb < 0 || nb > lastNeighbour || settled[nb] != 0.0) continue;
+                    // e^(i pp[nb]) = e^(i pp[bin]) e^(i ph[nb]) e^(-i ph[bin])
+                    settle(nb, integrated[bin] + princ(phases[nb] - phases[bin]),
+                           integrated_phasor.at(bin) * analysis_phasor.at(nb) *
+                               std::conj(analysis_phasor.at(bin)));
+                }
+            } else if (settled[bin] == 0.0) {
+                const double phase =
+                    jsfx::sanitize(lastPhases[bin] + (ratio * frequencies[bin] + lastFrequencies[bin]) * M / 2.0);
+                settle(bin, phase, {std::cos(phase), std::sin(phase)});
             }
-        } else if (settled[bin] == 0.0) {
-            const double phase =
-                jsfx::sanitize(lastPhases[bin] + (ratio * frequencies[bin] + lastFrequencies[bin]) * M / 2.0);
-            settle(bin, phase, {std::cos(phase), std::sin(phase)});
         }
+        return queue.size();
+    };
+    if (pg_distinct.prepare(magnitudes, lastMagnitudes, settled, tol, top)) {
+        // The heap's pop order, without the heap; hv/hk are not used.
+        hn = integrate(pg_distinct);
+    } else {
+        korvante::FrameHeap& heap = pg_heap;
+        for (int g = 0; g <= top; ++g)
+            if (lastMagnitudes[g] > tol && settled[g] == 0.0) heap.push(lastMagnitudes[g], 2 * g);
+        integrate(heap);
+        hn = heap.finish(buf.hv, buf.hk);
     }
-
-    hn = heap.finish(buf.hv, buf.hk);
 
     // Spectral shift of the integrated phases.
     pv_peaks(c, 0.0);
