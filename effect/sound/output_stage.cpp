@@ -6,6 +6,7 @@
 #include <numbers>
 #include <span>
 
+#include "effect/sound/biquad_design.h"
 #include "effect/sound/dsp_math.h"
 #include "effect/sound/korvante_program.h"
 #include "effect/sound/sliders.h"
@@ -38,23 +39,10 @@ Slots section(const Slots& states, int i) { return states.part(2 * i, 2); }
 // Butterworth filter at xfc.
 void KORVANTE_Program::design_crossover() {
     const double w = kTwoPi * xfc / b.srate;
-    const double cw = std::cos(w);
     for (int j = 0; j < kSections; ++j) {
-        const double q = 1.0 / (2.0 * std::sin((2 * j + 1) * std::numbers::pi / 20.0));
-        const double alpha = std::sin(w) / (2.0 * q);
-        const double a0 = 1.0 + alpha;
-        const Slots low = buf.xob.part(5 * j, 5);
-        low[0] = (1.0 - cw) / 2.0 / a0;
-        low[1] = (1.0 - cw) / a0;
-        low[2] = low[0];
-        low[3] = -2.0 * cw / a0;
-        low[4] = (1.0 - alpha) / a0;
-        const Slots high = buf.xob.part(kHighPassCoefficients + 5 * j, 5);
-        high[0] = (1.0 + cw) / 2.0 / a0;
-        high[1] = -(1.0 + cw) / a0;
-        high[2] = high[0];
-        high[3] = -2.0 * cw / a0;
-        high[4] = (1.0 - alpha) / a0;
+        const double q = korvante::butterworthQ(2 * kSections, j);
+        korvante::lowPassSection(w, q).storeInto(buf.xob.part(5 * j, 5));
+        korvante::highPassSection(w, q).storeInto(buf.xob.part(kHighPassCoefficients + 5 * j, 5));
     }
 }
 
@@ -93,21 +81,17 @@ void KORVANTE_Program::design_cut_filters() {
     const double rate = b.srate;
     auto omega = [&](double hz) { return kTwoPi * std::clamp(hz, 1.0, 0.45 * rate) / rate; };
 
-    const double wh = omega(slider(korvante::kLowCut));
-    const double alphaH = std::sin(wh) / std::numbers::sqrt2;
-    const double a0h = 1.0 + alphaH;
-    cut_hb0 = (1.0 + std::cos(wh)) / 2.0 / a0h;
-    cut_hb1 = -(1.0 + std::cos(wh)) / a0h;
-    cut_ha1 = -2.0 * std::cos(wh) / a0h;
-    cut_ha2 = (1.0 - alphaH) / a0h;
-
-    const double wl = omega(slider(korvante::kHighCut));
-    const double alphaL = std::sin(wl) / std::numbers::sqrt2;
-    const double a0l = 1.0 + alphaL;
-    cut_lb0 = (1.0 - std::cos(wl)) / 2.0 / a0l;
-    cut_lb1 = (1.0 - std::cos(wl)) / a0l;
-    cut_la1 = -2.0 * std::cos(wl) / a0l;
-    cut_la2 = (1.0 - alphaL) / a0l;
+    const double q = korvante::butterworthQ(2, 0);
+    const auto high = korvante::highPassSection(omega(slider(korvante::kLowCut)), q);
+    cut_hb0 = high.b0;
+    cut_hb1 = high.b1;
+    cut_ha1 = high.a1;
+    cut_ha2 = high.a2;
+    const auto low = korvante::lowPassSection(omega(slider(korvante::kHighCut)), q);
+    cut_lb0 = low.b0;
+    cut_lb1 = low.b1;
+    cut_la1 = low.a1;
+    cut_la2 = low.a2;
 }
 
 double KORVANTE_Program::output_stage(Channel& c, const StageInput& s) {

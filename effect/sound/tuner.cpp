@@ -6,6 +6,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "effect/sound/biquad_design.h"
 #include "effect/sound/dsp_math.h"
 #include "effect/sound/korvante_program.h"
 #include "effect/sound/memory_map.h"
@@ -119,18 +120,8 @@ Period choose_period(const Slots& nsdf, const Slots& keys, int minLag, int maxLa
 // quality factors 1 / (2 sin((2j + 1) pi / 8)).
 void KORVANTE_Program::design_tuner_filter() {
     const double w = korvante::kTwoPi * kCutoff / b.srate;
-    const double cw = std::cos(w);
-    for (int j = 0; j < 2; ++j) {
-        const double q = 1.0 / (2.0 * std::sin((2 * j + 1) * std::numbers::pi / 8.0));
-        const double alpha = std::sin(w) / (2.0 * q);
-        const double a0 = 1.0 + alpha;
-        const Slots section = buf.tlp.part(5 * j, 5);
-        section[0] = (1.0 - cw) / 2.0 / a0;
-        section[1] = (1.0 - cw) / a0;
-        section[2] = section[0];
-        section[3] = -2.0 * cw / a0;
-        section[4] = (1.0 - alpha) / a0;
-    }
+    for (int j = 0; j < 2; ++j)
+        korvante::lowPassSection(w, korvante::butterworthQ(4, j)).storeInto(buf.tlp.part(5 * j, 5));
 }
 
 double KORVANTE_Program::tuner_prefilter(Channel& c, double x) {
