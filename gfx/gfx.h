@@ -1,0 +1,66 @@
+#pragma once
+// The drawing state of one plug-in instance: framebuffer, image slots, fonts, input queues and the
+// anti-aliased batch. Held by the shared object next to the program; the program reaches it through
+// its drawContext. UI thread only; not locked.
+//
+// Frame: the view calls beginFrame, runs the drawing section, then flushPending, and copies
+// framebuffer() to the window when framebufferDrawn() says something was drawn.
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "gfx/pixel/bitmap.h"
+#include "gfx/raster/batch.h"
+#include "gfx/text/fonts.h"
+
+namespace jsfx {
+
+class Program;
+
+class Gfx {
+public:
+    static constexpr int kImageSlots = 1024;
+    static constexpr std::size_t kKeyQueueLimit = 256;
+
+    // Shows a pop-up menu at (x, y) in framebuffer pixels; returns the chosen item (1-based) or 0.
+    using MenuHandler = std::function<int(std::string_view text, int x, int y)>;
+
+    Gfx();
+    ~Gfx();
+    Gfx(const Gfx&) = delete;
+    Gfx& operator=(const Gfx&) = delete;
+
+    // Frame operations.
+    void beginFrame(Program& program, int width, int height, double scale);
+    void flushPending() noexcept;
+    pixel::Bitmap& framebuffer() noexcept { return framebuffer_; }
+    bool framebufferDrawn() const noexcept { return framebufferDrawn_; }
+
+    // Input from the view: a key press joins the queue (the oldest entries make room beyond 256).
+    void queueKey(std::uint32_t code);
+
+    MenuHandler menuHandler;
+    bool heightRefresh = true;
+    std::array<std::unique_ptr<pixel::Bitmap>, kImageSlots> images;
+    text::Fonts fonts;
+    std::vector<std::uint32_t> keyQueue;  // oldest first, at most kKeyQueueLimit
+    std::vector<std::string> dropFiles;   // UTF-8 paths
+    std::set<std::uint32_t> heldKeys;
+    int windowStateFlags = 7;
+    bool highQuality = false;
+    double pixelScale = 1.0;
+
+    // The rest is the gfx functions' business (gfx/*.cpp).
+    pixel::Bitmap framebuffer_;
+    std::unique_ptr<pixel::Bitmap> selfBlitScratch_;
+    bool framebufferDrawn_ = false;
+    bool firstFrameDone_ = false;
+    raster::Batch antiAliased_;
+};
+
+}  // namespace jsfx
