@@ -1,0 +1,36 @@
+#pragma once
+// What every gfx function of a compiled program does before it draws: find the drawing surface,
+// resolve gfx_dest to a bitmap, turn the colour variables into a paint, and mark the destination as
+// drawn (which clears the framebuffer lazily on the first drawing of a frame). Shared by the shape,
+// blit, image and text functions.
+#include <span>
+
+#include "gfx/gfx.h"
+#include "gfx/pixel/paint.h"
+
+namespace jsfx {
+class Program;
+}
+
+namespace jsfx::drawing {
+
+// The program's drawing surface, or null when none is attached.
+Gfx* surfaceOf(Program& program) noexcept;
+
+// The bitmap gfx_dest names: the framebuffer for (-2, 0), image slot 0..1023 when it holds a bitmap,
+// else null.
+pixel::Bitmap* destination(Program& program, Gfx& gfx) noexcept;
+// The same rule for a blit source number.
+pixel::Bitmap* bitmapNamed(Gfx& gfx, double number) noexcept;
+
+// Colour from gfx_r, gfx_g, gfx_b and gfx_a2, opacity gfx_a, blend mode from gfx_mode.
+pixel::Paint paintOf(const Program& program) noexcept;
+
+// Before the first drawing into the framebuffer in a frame, clears it to gfx_clear (unless -1 or less).
+void markDrawn(Program& program, Gfx& gfx, pixel::Bitmap& destination) noexcept;
+
+// One trace line per drawing call when JSFX_GFX_TRACE is set: name(args) and the drawing state.
+bool traceOn() noexcept;
+void trace(const Program& program, const char* name, std::span<const double> args);
+
+}  // namespace jsfx::drawing
