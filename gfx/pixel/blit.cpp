@@ -88,7 +88,8 @@ void scaledBlit(Surface dst, Surface src, int dx, int dy, int dw, int dh, float 
             } else {
                 const Pixel* in = src.row(detail::nearestIndex(detail::toFixed(v), ay.first, ay.last));
                 if (std::is_same_v<B, blend::Copy> && !kUseAlpha && k == 256 && aligned && dP > 0) {
-                    std::memcpy(out, in + (P0 >> detail::kFixedShift), static_cast<std::size_t>(count) * sizeof(Pixel));
+                    // memmove: a surface may be blitted onto itself.
+                    std::memmove(out, in + (P0 >> detail::kFixedShift), static_cast<std::size_t>(count) * sizeof(Pixel));
                     continue;
                 }
                 scaledRow<B, false, kUseAlpha>(out, count, in, in, 0, P0, dP, ax, k);
