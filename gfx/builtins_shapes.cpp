@@ -178,8 +178,7 @@ double gfx_triangle(Program& p, std::span<const double> args) {
     drawing::traceCall(p, "gfx_triangle", args);
     Gfx* gfx = drawing::surfaceOf(p);
     if (!gfx) return 0.0;
-    const int count = std::min(static_cast<int>(std::min<std::size_t>(args.size() / 2, kMaxPolygonPoints)),
-                               kMaxPolygonPoints);
+    const int count = static_cast<int>(std::min<std::size_t>(args.size() / 2, kMaxPolygonPoints));
     if (gfx->highQuality) {
         if (!allFinite(args.first(static_cast<std::size_t>(count) * 2))) return 0.0;
         std::array<raster::Point, kMaxPolygonPoints> points;
