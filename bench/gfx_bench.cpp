@@ -31,6 +31,7 @@ public:
         // The plate over the whole window.
         gfx_set(*this, {1});
         gfx_blit(*this, {0, 1, 0, 0, 0, 1024, 1536, 0, 0, b.gfx_w.value, b.gfx_h.value});
+        if (plateOnly) return 0;
         // Lamps, scale marks and read-out segments: small rectangles.
         for (int i = 0; i < 1500; ++i) {
             gfx_set(*this, {0.2 + (i % 7) * 0.1, 0.5, 0.9 - (i % 5) * 0.1, 0.8});
@@ -49,12 +50,14 @@ public:
         }
         // Shadows (multiply) and highlights (add) of the turned knob caps.
         for (int i = 0; i < 8; ++i) {
-            gfx_set(*this, {1, 1, 1, 0.8, i % 2 ? 1 : 0x30});
+            gfx_set(*this, {1, 1, 1, 0.8, i % 2 ? 1.0 : 48.0});  // add, or multiply (0x30)
             const double x = (30 + (i % 4) * 105) * sc, y = (150 + (i / 4) * 260) * sc;
             gfx_blit(*this, {1, 1, 0.4 * i + 0.2, 0, 0, 96, 96, x, y, 96 * sc, 96 * sc});
         }
         return 0;
     }
+
+    bool plateOnly = false;  // only the scaled plate, the frame's largest single cost
 
 private:
     void load() {
@@ -72,14 +75,16 @@ private:
     bool loaded_ = false;
 };
 
-void panelFrame(benchmark::State& state) {
+void panelFrame(benchmark::State& state, bool plateOnly) {
     PanelFrame program;
+    program.plateOnly = plateOnly;
     FrameDriver driver(program, static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
     program.b.gfx_clear.value = 0;
     driver.frame();  // loads the images
     for (auto _ : state) driver.frame();
     state.SetLabel(std::to_string(state.range(0)) + "x" + std::to_string(state.range(1)));
 }
-BENCHMARK(panelFrame)->Args({460, 690})->Args({920, 1380})->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(panelFrame, whole, false)->Args({460, 690})->Args({920, 1380})->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(panelFrame, plate_only, true)->Args({460, 690})->Args({920, 1380})->Unit(benchmark::kMillisecond);
 
 }  // namespace
