@@ -293,7 +293,7 @@ def inner_jack(c, img, x, y, out, seed):
     d.over(img, col, bm)
     spring = d.box(c, x0 + 3, y - 2.0, w - 6, 4.0, 1.0)
     n = d.normals(d.bevel(spring, 1.2, 0.8))
-    sc = np.asarray(COLOURS["nickel"]) * (0.45 + 0.3 * d.diffuse(n))[..., None] + (0.4 * d.specular(n, 40))[..., None]
+    sc = np.asarray(COLOURS["nickel"]) * (0.30 + 0.22 * d.diffuse(n))[..., None] + (0.25 * d.specular(n, 40))[..., None]
     d.over(img, sc, d.cover(spring))
     lug_x = x0 + w + 1.5 if out < 0 else x0 - 1.5
     for dy in (-4.5, 4.5):

@@ -108,6 +108,14 @@ def knob_body(c, img, cx, cy, cap, insert, shadow=True):
     top = top + (0.22 * d.specular(n, 10) + 0.45 * d.specular(n, 70))[..., None]
     # A thin shadow where the chamfer meets the top face.
     top = top * (1 - 0.35 * np.exp(-((r - (cap - chamfer)) / 0.5) ** 2))[..., None]
+    # The chamfer catches the light along its upper-left arc, and the satin top shows a broad,
+    # soft reflection of the window toward the same side.
+    lx, ly = d.LIGHT[0], d.LIGHT[1]
+    facing = np.clip(-((c.X - cx) * lx + (c.Y - cy) * ly) / np.maximum(r, 1e-6) / np.hypot(lx, ly), 0, 1)
+    on_chamfer = d.smooth01((r - (cap - chamfer)) / 0.7) * d.smooth01((cap - r) / 0.6)
+    top = top + (0.20 * facing ** 2 * on_chamfer)[..., None]
+    spot = np.exp(-(((c.X - cx + 0.38 * cap) ** 2 + (c.Y - cy + 0.42 * cap) ** 2) / (0.42 * cap) ** 2))
+    top = top + (0.05 * spot * (r < cap - chamfer))[..., None]
     d.over(img, top, m)
     # Spun aluminium: rings, and the anisotropic highlight of a turned surface, a streak along the
     # radius that points to the light.
