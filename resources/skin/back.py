@@ -145,7 +145,7 @@ def crystal(c, img, x, y):
     m = d.cover(body)
     d.darken(img, d.drop_shadow(m, 0.9, 1.2, 0.9, 0.6))
     s = np.clip((c.Y - y) / (h / 2), -1, 1)
-    n = (np.zeros_like(s) + 0 * c.X, s * 0.9, np.sqrt(np.clip(1 - (0.9 * s) ** 2, 0.05, 1)) + 0 * c.X)
+    n = d.bar_normals(c, s, 0.9, along_x=True)
     col = np.asarray(COLOURS["nickel"]) * d.environment(n)[..., None] + (0.6 * d.specular(n, 50))[..., None]
     d.over(img, col, m)
 

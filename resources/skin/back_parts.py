@@ -52,12 +52,7 @@ def actuator(sw):
     n = d.normals(hgt + ribs)
     col = np.asarray(COLOURS["nickel"]) * (0.6 * d.environment(n) + 0.22 * d.diffuse(n))[..., None]
     col = col + (0.5 * d.specular(n, 40))[..., None]
-    a = m + sh * (1 - m)
-    out = np.zeros((c.h, c.w, 4))
-    out[..., :3] = col * (m / np.maximum(a, 1e-6))[..., None]
-    out[..., 3] = a
-    out[a <= 0] = 0
-    return d.to_u8(out)
+    return d.to_u8(d.with_shadow(col, m, sh))
 
 
 def render():

@@ -116,6 +116,23 @@ def normals(h):
     return -gx * inv, -gy * inv, inv
 
 
+def across(c, s, k=1.0):
+    """Normals of a round bar seen from above: s in -1..1 is the position across the bar (a field
+    that varies along x for a bar lying along y, and the other way round); k < 1 flattens it.
+    Returns the normal's component along the direction s varies in, and its z."""
+    t = np.clip(s * k, -0.999, 0.999)
+    return t, np.sqrt(np.clip(1 - t * t, 0.0025, 1))
+
+
+def bar_normals(c, s, k=1.0, along_x=True):
+    """Full normals of a round bar lying along x (s varies with y) or along y (s varies with x)."""
+    t, z = across(c, s, k)
+    zero = np.zeros((c.h, c.w))
+    t = t + zero
+    z = z + zero
+    return (zero, t, z) if along_x else (t, zero, z)
+
+
 def diffuse(n):
     """Lambert term, 1 for a flat face."""
     nx, ny, nz = n
@@ -193,6 +210,17 @@ def inner_shadow(mask, dx, dy, blur, strength):
     m = ndi.shift(outside, (dy * SCALE, dx * SCALE), order=1, mode="constant", cval=1.0)
     m = ndi.gaussian_filter(m, blur * SCALE)
     return strength * m * mask
+
+
+def with_shadow(colour, mask, shadow):
+    """A sprite of a part (colour field, coverage mask) over its own soft black shadow: straight
+    RGBA, transparent and black where neither is."""
+    a = mask + shadow * (1 - mask)
+    out = np.zeros(mask.shape + (4,))
+    out[..., :3] = colour * (mask / np.maximum(a, 1e-6))[..., None]
+    out[..., 3] = a
+    out[a <= 0] = 0
+    return out
 
 
 def to_u8(img):

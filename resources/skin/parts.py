@@ -62,21 +62,14 @@ def lever_sprite():
     w, h = 13.0, 15.0
     body = d.box(c, -w / 2, cy - h / 2, w, h, 2.6)
     m = d.cover(body)
-    img = np.zeros((c.h, c.w, 4))
     sh = d.drop_shadow(m, 1.6, 2.2, 1.3, 0.7)
-    img[..., 3] = sh
     hgt = d.bevel(body, 2.0, 2.5, 0.7)
     ribs = 0.35 * np.clip(np.cos((c.X + 0.0) * 2 * np.pi / 2.2), 0, 1) * (np.abs(c.X) < w / 2 - 2.2)
     hgt = hgt + ribs * (np.abs(c.Y - cy) < h / 2 - 2.4)
     n = d.normals(hgt)
     col = np.asarray(COLOURS["nickel"]) * (0.6 * d.environment(n) + 0.22 * d.diffuse(n))[..., None]
     col = col + (0.5 * d.specular(n, 40))[..., None]
-    rgb = col
-    a = m + sh * (1 - m)
-    out = np.zeros_like(img)
-    out[..., :3] = rgb * (m / np.maximum(a, 1e-6))[..., None]
-    out[..., 3] = a
-    return d.to_u8(out)
+    return d.to_u8(d.with_shadow(col, m, sh))
 
 
 def toggle_sprite(direction):
@@ -124,11 +117,7 @@ def toggle_sprite(direction):
     n = (nx / norm, ny / norm, nz / norm)
     col = np.asarray(COLOURS["chrome"]) * d.environment(n, 1.3)[..., None]
     col = col + (0.9 * d.specular(n, 90))[..., None]
-    a = m + shadow * (1 - m)
-    out = np.zeros((c.h, c.w, 4))
-    out[..., :3] = col * (m / np.maximum(a, 1e-6))[..., None]
-    out[..., 3] = a
-    return d.to_u8(out)
+    return d.to_u8(d.with_shadow(col, m, shadow))
 
 
 def on_overlay():
@@ -137,18 +126,14 @@ def on_overlay():
     fx, fy = FOOTSWITCH["c"]
     c = region_canvas("on_overlay", fx, fy)
     x, y = LED["c"]
-    img = np.zeros((c.h, c.w, 3))
-    alpha = np.zeros((c.h, c.w))
     r = np.hypot(c.X - x, c.Y - y)
     amber = np.asarray(COLOURS["led_on"])
     # Glow on the powder coat around the bezel, fading over about 14 units.
     glow = 0.55 * np.exp(-np.clip(r - LED["bezel"] + 1.0, 0, None) / 4.2)
     glow = glow * d.smooth01((48 - np.maximum(np.abs(c.X - fx), np.abs(c.Y - fy))) / 6)
-    img[:] = amber
     alpha = glow
     # The lit lens, opaque.
-    lens = np.dstack([img, alpha])
-    lens_img = lens[..., :3].copy()
+    lens_img = np.zeros((c.h, c.w, 3))
     plate.led_lens(c, lens_img, x, y, LED["r"], 1.0)
     lm = d.cover(d.circle(c, x, y, LED["r"]))
     rgb = lens_img * lm[..., None] + amber * (1 - lm[..., None])

@@ -64,12 +64,12 @@ def dc_jack(c, img, x, y_wall, seed):
     bm = d.cover(body)
     d.darken(img, d.drop_shadow(bm, 2.5, 3.5, 2.5, 0.7))
     s = np.clip((c.X - x) / (w / 2), -1, 1)
-    n = (s * 0.8, np.zeros_like(s) + 0 * c.Y, np.sqrt(np.clip(1 - (0.8 * s) ** 2, 0.05, 1)) + 0 * c.Y)
+    n = d.bar_normals(c, s, 0.8, along_x=False)
     col = np.array([0.05, 0.05, 0.055]) * (0.5 + 0.5 * d.diffuse(n))[..., None] + (0.25 * d.specular(n, 25))[..., None]
     col = col * (1 + 0.05 * d.noise(c, seed, 0.7))[..., None]
     d.over(img, col, bm)
     collar = d.box(c, x - w / 2 - 1.2, y_wall - 4.5, w + 2.4, 3.5, 0.8)
-    n = (s * 0.85, np.zeros_like(s) + 0 * c.Y, np.sqrt(np.clip(1 - (0.85 * s) ** 2, 0.05, 1)) + 0 * c.Y)
+    n = d.bar_normals(c, s, 0.85, along_x=False)
     cc = np.asarray(COLOURS["nickel"]) * d.environment(n)[..., None] + (0.6 * d.specular(n, 60))[..., None]
     d.over(img, cc, d.cover(collar))
 
@@ -139,7 +139,6 @@ def toggle_base(c, img, cx, cy, seed):
     d.over(img, col, hm)
     bm = d.cover(d.circle(c, cx, cy, t["bushing"]))
     d.darken(img, d.drop_shadow(bm, 0.6, 0.8, 0.6, 0.5))
-    ang = np.arctan2(c.Y - cy, c.X - cx)
     thread = 0.25 * np.sin(r * 2 * np.pi / 0.9)
     bh = d.dome(c, cx, cy, t["bushing"], 2.5) + thread * (r < t["bushing"])
     n = d.normals(bh)
@@ -147,7 +146,6 @@ def toggle_base(c, img, cx, cy, seed):
     d.over(img, col, bm)
     # The opening the lever comes out of.
     d.over(img, np.array([0.04, 0.04, 0.04]), d.cover(d.circle(c, cx, cy, 2.6)))
-    del ang
 
 
 def footswitch(c, img, seed):
