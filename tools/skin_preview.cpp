@@ -9,6 +9,7 @@
 // centre and maximum, switches both ways, the effect off and on and the footswitch held.
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <functional>
