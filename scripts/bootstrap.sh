@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Installs every Debian package the build, the tests, the benchmarks and the demo need;
-# with --windows also those of the Windows cross-build and its tests under Wine.
+# with --windows also those of the Windows cross-build and its tests under Wine; with --artwork
+# those of resources/make-skin.sh, which regenerates the skin images (the build uses the committed
+# PNGs and does not need them).
 # Idempotent: packages already present are not fetched again.
 set -euo pipefail
 
@@ -12,9 +14,13 @@ packages=(
   ardour
 )
 # The Windows cross-build and Wine to run it (scripts/test-windows.sh); python3 reads WAV files there.
-if [ "${1:-}" = "--windows" ]; then
-  packages+=(g++-mingw-w64-x86-64-posix wine64 python3)
-fi
+for option in "$@"; do
+  case "$option" in
+    --windows) packages+=(g++-mingw-w64-x86-64-posix wine64 python3) ;;
+    --artwork) packages+=(python3 python3-numpy python3-scipy python3-pil) ;;
+    *) echo "bootstrap.sh: unknown option $option (use --windows, --artwork)" >&2; exit 2 ;;
+  esac
+done
 
 missing=()
 for p in "${packages[@]}"; do

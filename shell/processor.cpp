@@ -73,7 +73,7 @@ api::tresult Processor::initialize(api::FUnknown* context) {
     maxBlock_ = 1024;
     if (shared_) {
         Program& p = shared_->runner.program();
-        p.drawContext = shared_->drawSurface;
+        p.drawContext = &shared_->drawSurface;
         p.b.gfx_hq.value = platform::environment("JSFX_GFX_EXACT") ? 0.0 : 1.0;
         shared_->runner.setRate(sampleRate_, maxBlock_);
         shared_->runner.reinit(false);

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "gfx/gfx.h"
 #include "runtime/program_runner.h"
 
 namespace jsfx::vst3 {
@@ -66,7 +67,7 @@ public:
 
     ProgramRunner runner;
     std::mutex mutex;
-    void* drawSurface = nullptr;
+    Gfx drawSurface;  // the program's drawContext points here; UI thread only
     std::atomic<bool> reinitInProgress{false};
     std::atomic<double> reportedLatency{0.0};
     std::atomic<bool> latencyChanged{false};

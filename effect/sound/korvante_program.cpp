@@ -1,6 +1,7 @@
 #include "effect/sound/korvante_program.h"
 
 #include "effect/sound/sliders.h"
+#include "resources/skin_images.h"
 
 namespace {
 
@@ -15,6 +16,8 @@ constexpr const char* kNamedStrings[] = {
 
 KORVANTE_Program::KORVANTE_Program()
     : jsfx::Program({}, kNamedStrings, 0, korvante::descriptor().memorySize), SoundVariables{} {
+    imageTable = korvante::skinImages().data();
+    imageCount = static_cast<std::int32_t>(korvante::skinImages().size());
     resetVariables();
 }
 
