@@ -4,6 +4,10 @@
 // them before its own changes. Without it a Bypass toggle or an automation point that arrives
 // during a restore would be lost.
 //
+// Each value remembers the restore count it arrived under. A value that arrived before a restore
+// began is not applied after it: the host restored the state after sending the value, so the
+// restored value stands.
+//
 // The table has one entry per parameter the processor knows and is made when the processor is
 // initialised; holding and releasing allocate nothing. Audio thread only.
 #include <cstdint>
@@ -17,20 +21,21 @@ public:
     // One entry per id in `ids` (any order; duplicates are kept once). Not on the audio thread.
     void reset(std::span<const std::int32_t> ids);
 
-    // Keeps `value` as the latest for `id`; an id without an entry is dropped (the processor ignores
-    // such changes anyway).
-    void hold(std::int32_t id, double value) noexcept;
+    // Keeps `value` as the latest for `id`, sent while `restores` restores had begun; an id without
+    // an entry is dropped (the processor ignores such changes anyway).
+    void hold(std::int32_t id, double value, std::uint32_t restores) noexcept;
 
     bool empty() const noexcept { return heldCount_ == 0; }
 
-    // Calls apply(id, value) for every held parameter, in id order, and forgets them.
+    // Calls apply(id, value) for every held parameter that arrived after the last of `restores`
+    // restores had begun, in id order, and forgets them all.
     template <class Apply>
-    void release(Apply&& apply) {
+    void release(std::uint32_t restores, Apply&& apply) {
         if (heldCount_ == 0) return;
         for (Entry& e : entries_) {
             if (!e.held) continue;
             e.held = false;
-            apply(e.id, e.value);
+            if (e.restores == restores) apply(e.id, e.value);
         }
         heldCount_ = 0;
     }
@@ -39,6 +44,7 @@ private:
     struct Entry {
         std::int32_t id;
         bool held;
+        std::uint32_t restores;
         double value;
     };
     std::vector<Entry> entries_;  // sorted by id

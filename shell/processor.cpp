@@ -333,8 +333,8 @@ void Processor::processFrames(api::ProcessData& data, int start, int end) {
         const Sample* dry1 = in0Count > 0 ? in0Channels[std::min(1, in0Count - 1)] : nullptr;
         Sample* out0 = outCount > 0 && outChannels[0] ? outChannels[0] + p : nullptr;
         Sample* out1 = outCount > 1 && outChannels[1] ? outChannels[1] + p : nullptr;
-        bypass_.process<Sample>(bypassed_.load(std::memory_order_relaxed), shared_->reportedLatency.load(), dry0 ? dry0 + p : nullptr,
-                                dry1 ? dry1 + p : nullptr, out0, out1, n);
+        bypass_.process<Sample>(bypassed_.load(std::memory_order_relaxed), shared_->reportedLatency.load(),
+                                dry0 ? dry0 + p : nullptr, dry1 ? dry1 + p : nullptr, out0, out1, n);
     }
 }
 
@@ -353,7 +353,8 @@ api::tresult Processor::process(api::ProcessData& data) {
         // The program is busy with a long operation: this block is silent, and its changes wait for
         // the next block that runs.
         collectParamEvents(data);
-        for (const ParamEvent& e : paramEvents_) heldChanges_.hold(e.id, e.value);
+        const std::uint32_t restores = restores_.load();
+        for (const ParamEvent& e : paramEvents_) heldChanges_.hold(e.id, e.value, restores);
         silenceBusyBlock(data);
         return api::kResultOk;
     }
@@ -369,7 +370,8 @@ api::tresult Processor::process(api::ProcessData& data) {
                                      sig ? ctx->timeSigDenominator : 4);
     }
 
-    heldChanges_.release([this](std::int32_t id, double value) { applyParamEvent({0, id, value}); });
+    heldChanges_.release(restores_.load(),
+                         [this](std::int32_t id, double value) { applyParamEvent({0, id, value}); });
     collectParamEvents(data);
     std::size_t next = 0;
     if (data.numSamples > 0 && data.numOutputs > 0 && data.outputs) {
@@ -395,7 +397,8 @@ void Processor::silenceBusyBlock(api::ProcessData& data) {
     api::AudioBusBuffers& out = data.outputs[0];
     for (api::int32 c = 0; c < out.numChannels; ++c) {
         if (data.symbolicSampleSize == api::kSample64) {
-            if (out.channelBuffers64 && out.channelBuffers64[c]) std::fill_n(out.channelBuffers64[c], data.numSamples, 0.0);
+            if (out.channelBuffers64 && out.channelBuffers64[c])
+                std::fill_n(out.channelBuffers64[c], data.numSamples, 0.0);
         } else if (out.channelBuffers32 && out.channelBuffers32[c]) {
             std::fill_n(out.channelBuffers32[c], data.numSamples, 0.0f);
         }

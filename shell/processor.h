@@ -109,6 +109,9 @@ private:
     std::atomic<bool> bypassed_{false};
     BypassCrossfade bypass_;
     HeldParamChanges heldChanges_;
+    // Counts setState calls; a restore counts itself before it takes the program mutex, so a block
+    // that finds the program busy with it sees the new count.
+    std::atomic<std::uint32_t> restores_{0};
 };
 
 }  // namespace jsfx::vst3

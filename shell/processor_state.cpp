@@ -65,6 +65,7 @@ api::tresult Processor::setState(api::IBStream* stream) {
     if (!shared_ || !stream) return api::kResultFalse;
     const StateParseResult parsed = parseState(stream);
     if (!parsed) return api::kResultFalse;
+    restores_.fetch_add(1);  // changes held from before this restore give way to it
     auto lock = shared_->plainLock();
     // Under the mutex, so that a block never sees the restored bypass flag with the old program state.
     bypassed_.store(parsed.state->bypassed, std::memory_order_relaxed);

@@ -301,6 +301,35 @@ TEST(Processor, ABypassChangeDuringARestoreIsAppliedByTheNextBlock) {
     EXPECT_EQ(out[0][1023], 0.5) << "faded to the dry input";
 }
 
+TEST(Processor, AChangeHeldFromBeforeARestoreGivesWayToIt) {
+    // Two restores one after the other (a host's double undo) with no block run between them: a
+    // change that arrived during the first was sent before the second, so the second's value stands.
+    Harness<double> h(512, 48000, test::stateModule());
+    auto& program = test::stateProgram(*h.processor.get());
+    auto restore = [&](double slider1) {
+        auto stream = api::Ptr<api::MemoryStream>::adopt(
+            new api::MemoryStream(encodeComponentState({{{1, slider1}}, "", false})));
+        return h.processor->setState(stream.get());
+    };
+    bool blockSent = false;
+    program.onSerialize = [&] {
+        if (program.serializeWriting || blockSent) return;
+        blockSent = true;
+        std::thread audio([&] {
+            h.changes->add(1, 0, 0.8);
+            h.changes->add(kBypassParamId, 0, 1.0);
+            h.process(std::vector<double>(64, 0.5), 64);
+        });
+        audio.join();
+    };
+    ASSERT_EQ(restore(3), api::kResultOk);
+    ASSERT_EQ(restore(5), api::kResultOk);
+    program.onSerialize = nullptr;
+    h.process(std::vector<double>(64, 0.5), 64);
+    EXPECT_EQ(program.slider(1).value, 5);
+    EXPECT_FALSE(h.processor->bypassed());
+}
+
 TEST(Processor, WithoutProgramProcessSucceedsAndReportsNothing) {
     static const ModuleInfo failing{::vst3::makeUid(9, 9, 9, 9), ::vst3::makeUid(8, 8, 8, 8), &test::probeDescriptor,
                                     []() -> std::unique_ptr<Program> { throw std::bad_alloc(); }, "0", "F", "Fx"};
