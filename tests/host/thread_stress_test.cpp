@@ -175,9 +175,10 @@ struct Restore {
 struct Figures {
     std::int64_t blocks = 0, changes = 0, restores = 0, cycles = 0, checks = 0;
     std::int64_t exactChecks = 0, overlapping = 0, overridden = 0, wrong = 0;
-    // Of the overlapping ones, those whose block began after the restore had begun: such a block
-    // finds the program busy (unless it slips in while the stream is still being read), so a value
-    // the restore overrides is in effect a change lost.
+    // Of the overlapping ones, those whose block began after the restore had begun. Such a block
+    // either slips in while the state is still being read (and the restore then overrides it) or
+    // finds the program busy: then its change is held and applied after the restore, where it used
+    // to be lost, which showed here as overridden.
     std::int64_t startedDuring = 0, startedDuringOverridden = 0;
 };
 
@@ -552,7 +553,7 @@ TEST_F(ThreadStress, AudioAndMainThreadsTogether) {
     figures_.blocks = blocksDone_.load();
     std::printf("[ stress   ] seed %u, %.1f s: %lld blocks, %lld changes, %lld restores, %lld set-up cycles, %lld checks\n"
                 "[ stress   ] parameters checked exactly %lld, sent during a restore %lld (overridden by it %lld), wrong %lld\n"
-                "[ stress   ] sent in a block that began after the restore %lld, overridden by it (lost) %lld\n"
+                "[ stress   ] sent in a block that began after the restore %lld, overridden by it %lld\n"
                 "[ stress   ] latency changes seen %lld, latency restarts %d (needless %d), handler calls from the audio thread %d\n",
                 seed, seconds, static_cast<long long>(figures_.blocks), static_cast<long long>(figures_.changes),
                 static_cast<long long>(figures_.restores), static_cast<long long>(figures_.cycles),
