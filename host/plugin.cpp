@@ -105,9 +105,11 @@ std::vector<ClassDescription> Module::classes() const {
     return out;
 }
 
-std::unique_ptr<Plugin> Plugin::create(Module& module, std::string& error) {
+std::unique_ptr<Plugin> Plugin::create(Module& module, std::string& error, vst3::FUnknown* hostContext) {
     std::unique_ptr<Plugin> p(new Plugin);
     p->host_ = vst3::Ptr<HostApplication>::adopt(new HostApplication);
+    p->context_ = hostContext ? vst3::Ptr<vst3::FUnknown>::share(hostContext)
+                              : vst3::Ptr<vst3::FUnknown>::share(p->host_.get());
     vst3::IPluginFactory* factory = module.factory();
     // The first class of the audio-module category is the processor.
     vst3::PClassInfo info{};
@@ -124,7 +126,7 @@ std::unique_ptr<Plugin> Plugin::create(Module& module, std::string& error) {
         return nullptr;
     }
     p->component_ = vst3::Ptr<vst3::IComponent>::adopt(static_cast<vst3::IComponent*>(obj));
-    if (p->component_->initialize(p->host_.get()) != vst3::kResultOk) {
+    if (p->component_->initialize(p->context_.get()) != vst3::kResultOk) {
         error = "the processor did not initialise";
         return nullptr;
     }
@@ -139,7 +141,7 @@ std::unique_ptr<Plugin> Plugin::create(Module& module, std::string& error) {
     if (p->component_->getControllerClassId(controllerId) == vst3::kResultOk &&
         factory->createInstance(controllerId, vst3::IEditController::iid.data(), &obj) == vst3::kResultOk && obj) {
         p->controller_ = vst3::Ptr<vst3::IEditController>::adopt(static_cast<vst3::IEditController*>(obj));
-        p->controller_->initialize(p->host_.get());
+        p->controller_->initialize(p->context_.get());
         p->componentPoint_ = vst3::Ptr<vst3::IConnectionPoint>::query(p->component_.get());
         p->controllerPoint_ = vst3::Ptr<vst3::IConnectionPoint>::query(p->controller_.get());
         if (p->componentPoint_ && p->controllerPoint_) {

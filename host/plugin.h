@@ -61,7 +61,9 @@ private:
 // One processor and its controller, initialised and connected.
 class Plugin {
 public:
-    static std::unique_ptr<Plugin> create(Module& module, std::string& error);
+    // `hostContext`, when given, is what processor and controller are initialised with instead of
+    // this host's own application object (a test host that also offers a run loop, for example).
+    static std::unique_ptr<Plugin> create(Module& module, std::string& error, vst3::FUnknown* hostContext = nullptr);
     ~Plugin();
 
     vst3::IComponent* component() const noexcept { return component_.get(); }
@@ -77,6 +79,7 @@ public:
 private:
     Plugin() = default;
     vst3::Ptr<HostApplication> host_;
+    vst3::Ptr<vst3::FUnknown> context_;
     vst3::Ptr<vst3::IComponent> component_;
     vst3::Ptr<vst3::IAudioProcessor> processor_;
     vst3::Ptr<vst3::IEditController> controller_;

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "runtime/gmem.h"
+#include "runtime/shared_variable.h"
 #include "runtime/stable_sort.h"
 
 namespace jsfx {
@@ -48,7 +49,7 @@ void ProgramRunner::setSlider(int index, double value) noexcept {
     if (index < 1 || index > Program::kSliders) return;
     Var& v = program_->slider(index);
     if (v.value != value || std::isnan(v.value) || std::isnan(value)) {
-        v.value = value;
+        writeShared(v, value);  // the controller reads sliders without the mutex
         sliderPending_ = true;
     }
 }
@@ -99,7 +100,7 @@ void ProgramRunner::deserializeState(const std::string& bytes) {
 
 void ProgramRunner::resetSlidersToDefaults() noexcept {
     for (const auto& s : descriptor_->sliderSpan())
-        if (s.index >= 1 && s.index <= Program::kSliders) program_->slider(s.index).value = s.defaultValue;
+        if (s.index >= 1 && s.index <= Program::kSliders) writeShared(program_->slider(s.index), s.defaultValue);
 }
 
 void ProgramRunner::processBlock(const double* const* inputs, int inputCount, double* const* outputs,

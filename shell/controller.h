@@ -6,8 +6,9 @@
 // become host undo points through edit snapshots (edit_snapshots.h).
 //
 // Threads: every call, the timer and the editor's calls arrive on the host's UI (main) thread. Slider
-// variables and mouse_cap are read without the program mutex (whole doubles); masks and flags are
-// taken with atomic exchanges; snapshot work runs in locked sections.
+// variables and mouse_cap are read without the program mutex, as relaxed atomic loads of whole
+// doubles (runtime/shared_variable.h); masks and flags are taken with atomic exchanges; snapshot
+// work runs in locked sections.
 //
 // The 30 ms timer is registered with the host's run loop (IRunLoop, asked of the context given to
 // initialize), never run on a thread of ours. A host that offers none gets the UI thread's own timer

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "runtime/shared_variable.h"
+
 namespace jsfx::vst3 {
 
 namespace {
@@ -38,7 +40,7 @@ bool restoreSnapshot(Shared& shared, std::int32_t id) {
     const auto sliders = shared.runner.descriptor().sliderSpan();
     const std::size_t n = std::min(sliders.size(), snapshot.sliders.size());
     for (std::size_t i = 0; i < n; ++i)
-        if (validSliderIndex(sliders[i].index)) program.slider(sliders[i].index).value = snapshot.sliders[i];
+        if (validSliderIndex(sliders[i].index)) writeShared(program.slider(sliders[i].index), snapshot.sliders[i]);
 
     setSerQuick(program, 1.0);
     shared.runner.deserializeState(snapshot.payload);
@@ -59,9 +61,9 @@ void settleAfterRestore(Shared& shared) {
     for (auto& word : program.changedMask) word.exchange(0);
     program.undoPointRequested.exchange(0);
 
-    const double delay = program.b.pdc_delay.value;
-    shared.reportedLatency.exchange(delay > 0.0 ? delay : 0.0);  // NaN gives 0 too
-    shared.latencyChanged.exchange(true);
+    // A restore that leaves the latency as it was asks the host for nothing: hosts answer a latency
+    // restart by deactivating the processor, which would reset the effect after every undo.
+    shared.publishLatency(programLatency(program));
 }
 
 bool sameSnapshot(const EditSnapshot& a, const EditSnapshot& b) {

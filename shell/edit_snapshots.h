@@ -23,7 +23,8 @@ EditSnapshot captureSnapshot(Shared& shared);
 bool restoreSnapshot(Shared& shared, std::int32_t id);
 
 // The common end of every restore: the slider section runs (after an init when one is pending), the
-// requests the restore caused are dropped and the latency is published anew.
+// requests the restore caused are dropped and the latency is published (flagged for the controller
+// only when it changed).
 void settleAfterRestore(Shared& shared);
 
 // Equal payloads byte for byte and equal slider values; a NaN value never equals.

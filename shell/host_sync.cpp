@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "runtime/number.h"
+#include "runtime/shared_variable.h"
 #include "shell/controller.h"
 #include "shell/edit_snapshots.h"
 
@@ -27,7 +28,8 @@ bool maskBit(const std::uint64_t (&mask)[4], int index) {
 }  // namespace
 
 double Controller::programSliderNormalized(const SliderParam& p) {
-    return p.toNormalized(shared_->runner.program().slider(p.index()).value);
+    // Without the mutex: the audio thread may be writing this slider (both sides access it atomically).
+    return p.toNormalized(readShared(shared_->runner.program().slider(p.index())));
 }
 
 void Controller::syncSlidersToHost(bool report) {
@@ -94,7 +96,7 @@ void Controller::syncSlidersToHost(bool report) {
         }
     }
 
-    const bool buttonHeld = (builtinInt(program.b.mouse_cap.value) & kMouseButtons) != 0;
+    const bool buttonHeld = (builtinInt(readShared(program.b.mouse_cap)) & kMouseButtons) != 0;
     for (const SliderParam& p : sliderParams_) {
         const Touch& touch = touch_[static_cast<std::size_t>(p.index())];
         if (!touch.touching) continue;

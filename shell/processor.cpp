@@ -21,11 +21,6 @@ constexpr int kMaxFedInputBuses = 8;
 const char* const kExtraInputNames[] = {"Input 3-4",   "Input 5-6",   "Input 7-8",  "Input 9-10",
                                         "Input 11-12", "Input 13-14", "Input 15-16"};
 
-double nonNegativeLatency(const Program& p) {
-    const double d = p.b.pdc_delay.value;
-    return d > 0.0 ? d : 0.0;  // NaN gives 0 too
-}
-
 }  // namespace
 
 Processor::Processor(const ModuleInfo& info) : info_(info), descriptor_(info.getDescriptor()) {}
@@ -69,6 +64,10 @@ api::tresult Processor::initialize(api::FUnknown* context) {
         shared_.reset();  // the processor then works without a program
     }
     sliderParams_ = buildSliderParams(descriptor_);
+    std::vector<std::int32_t> paramIds{static_cast<std::int32_t>(kBypassParamId),
+                                       static_cast<std::int32_t>(kEditStateParamId)};
+    for (const SliderParam& p : sliderParams_) paramIds.push_back(p.index());
+    heldChanges_.reset(paramIds);
     sampleRate_ = 48000.0;
     maxBlock_ = 1024;
     if (shared_) {
@@ -77,7 +76,7 @@ api::tresult Processor::initialize(api::FUnknown* context) {
         p.b.gfx_hq.value = platform::environment("JSFX_GFX_EXACT") ? 0.0 : 1.0;
         shared_->runner.setRate(sampleRate_, maxBlock_);
         shared_->runner.reinit(false);
-        shared_->reportedLatency.exchange(nonNegativeLatency(p));
+        shared_->reportedLatency.exchange(programLatency(p));
         shared_->tailSize.exchange(p.b.ext_tail_size.value);
     }
     return api::kResultOk;
@@ -132,7 +131,7 @@ api::tresult Processor::activateBus(api::MediaType type, api::BusDirection dir, 
 }
 
 api::tresult Processor::setActive(api::TBool state) {
-    if (state) bypass_.activate(bypassed_);
+    if (state) bypass_.activate(bypassed_.load(std::memory_order_relaxed));
     return api::kResultOk;
 }
 
@@ -212,7 +211,7 @@ api::tresult Processor::setupProcessing(api::ProcessSetup& setup) {
         } else {
             shared_->runner.reinit(false);
         }
-        shared_->reportedLatency.exchange(nonNegativeLatency(shared_->runner.program()));
+        shared_->reportedLatency.exchange(programLatency(shared_->runner.program()));
     }
     return api::kResultOk;
 }
@@ -242,7 +241,7 @@ void Processor::collectParamEvents(api::ProcessData& data) {
 
 void Processor::applyParamEvent(const ParamEvent& e) {
     if (e.id == static_cast<std::int32_t>(kBypassParamId)) {
-        bypassed_ = e.value >= 0.5;
+        bypassed_.store(e.value >= 0.5, std::memory_order_relaxed);
         return;
     }
     if (e.id == static_cast<std::int32_t>(kEditStateParamId)) {
@@ -334,20 +333,15 @@ void Processor::processFrames(api::ProcessData& data, int start, int end) {
         const Sample* dry1 = in0Count > 0 ? in0Channels[std::min(1, in0Count - 1)] : nullptr;
         Sample* out0 = outCount > 0 && outChannels[0] ? outChannels[0] + p : nullptr;
         Sample* out1 = outCount > 1 && outChannels[1] ? outChannels[1] + p : nullptr;
-        bypass_.process<Sample>(bypassed_, shared_->reportedLatency.load(), dry0 ? dry0 + p : nullptr,
-                                dry1 ? dry1 + p : nullptr, out0, out1, n);
+        bypass_.process<Sample>(bypassed_.load(std::memory_order_relaxed), shared_->reportedLatency.load(),
+                                dry0 ? dry0 + p : nullptr, dry1 ? dry1 + p : nullptr, out0, out1, n);
     }
 }
 
 void Processor::publishLatency() {
     Program& p = shared_->runner.program();
     shared_->tailSize.exchange(p.b.ext_tail_size.value);
-    const double latency = nonNegativeLatency(p);
-    const double reported = shared_->reportedLatency.load();
-    if (latency != reported || std::isnan(reported)) {
-        shared_->reportedLatency.exchange(latency);
-        shared_->latencyChanged.exchange(true);
-    }
+    shared_->publishLatency(programLatency(p));
 }
 
 api::tresult Processor::process(api::ProcessData& data) {
@@ -356,18 +350,12 @@ api::tresult Processor::process(api::ProcessData& data) {
 
     auto lock = shared_->tryAudioLock();
     if (!lock.owns_lock()) {
-        // The program is busy with a long operation: this block is silent and its changes are lost.
-        if (data.numOutputs > 0 && data.outputs) {
-            api::AudioBusBuffers& out = data.outputs[0];
-            for (api::int32 c = 0; c < out.numChannels; ++c) {
-                if (data.symbolicSampleSize == api::kSample64) {
-                    if (out.channelBuffers64 && out.channelBuffers64[c])
-                        std::fill_n(out.channelBuffers64[c], data.numSamples, 0.0);
-                } else if (out.channelBuffers32 && out.channelBuffers32[c]) {
-                    std::fill_n(out.channelBuffers32[c], data.numSamples, 0.0f);
-                }
-            }
-        }
+        // The program is busy with a long operation: this block is silent, and its changes wait for
+        // the next block that runs.
+        collectParamEvents(data);
+        const std::uint32_t restores = restores_.load();
+        for (const ParamEvent& e : paramEvents_) heldChanges_.hold(e.id, e.value, restores);
+        silenceBusyBlock(data);
         return api::kResultOk;
     }
 
@@ -382,6 +370,8 @@ api::tresult Processor::process(api::ProcessData& data) {
                                      sig ? ctx->timeSigDenominator : 4);
     }
 
+    heldChanges_.release(restores_.load(),
+                         [this](std::int32_t id, double value) { applyParamEvent({0, id, value}); });
     collectParamEvents(data);
     std::size_t next = 0;
     if (data.numSamples > 0 && data.numOutputs > 0 && data.outputs) {
@@ -400,6 +390,19 @@ api::tresult Processor::process(api::ProcessData& data) {
         for (const ParamEvent& e : paramEvents_) applyParamEvent(e);
     }
     return api::kResultOk;
+}
+
+void Processor::silenceBusyBlock(api::ProcessData& data) {
+    if (data.numOutputs <= 0 || !data.outputs || data.numSamples <= 0) return;
+    api::AudioBusBuffers& out = data.outputs[0];
+    for (api::int32 c = 0; c < out.numChannels; ++c) {
+        if (data.symbolicSampleSize == api::kSample64) {
+            if (out.channelBuffers64 && out.channelBuffers64[c])
+                std::fill_n(out.channelBuffers64[c], data.numSamples, 0.0);
+        } else if (out.channelBuffers32 && out.channelBuffers32[c]) {
+            std::fill_n(out.channelBuffers32[c], data.numSamples, 0.0f);
+        }
+    }
 }
 
 api::tresult Processor::connect(api::IConnectionPoint* other) {

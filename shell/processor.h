@@ -12,6 +12,7 @@
 
 #include "shell/api.h"
 #include "shell/bypass_crossfade.h"
+#include "shell/held_param_changes.h"
 #include "shell/module_info.h"
 #include "shell/shared.h"
 #include "shell/slider_param.h"
@@ -66,7 +67,7 @@ public:
     api::uint32 VST3_API getProcessContextRequirements() override { return 0; }
 
     const std::shared_ptr<Shared>& shared() const noexcept { return shared_; }
-    bool bypassed() const noexcept { return bypassed_; }
+    bool bypassed() const noexcept { return bypassed_.load(std::memory_order_relaxed); }
 
 private:
     struct Bus {
@@ -84,6 +85,7 @@ private:
     std::vector<Bus>& busList(api::MediaType type, api::BusDirection dir);
     void collectParamEvents(api::ProcessData& data);
     void applyParamEvent(const ParamEvent& e);
+    void silenceBusyBlock(api::ProcessData& data);
     template <class Sample>
     void processFrames(api::ProcessData& data, int start, int end);
     void publishLatency();
@@ -103,8 +105,13 @@ private:
     std::vector<double*> outputPtrs_;
     std::vector<ParamEvent> paramEvents_;
     std::vector<MidiEvent> midiInScratch_, midiOutScratch_;
-    bool bypassed_ = false;
+    // Written by the audio thread and by setState, read by getState, setActive and bypassed().
+    std::atomic<bool> bypassed_{false};
     BypassCrossfade bypass_;
+    HeldParamChanges heldChanges_;
+    // Counts setState calls; a restore counts itself before it takes the program mutex, so a block
+    // that finds the program busy with it sees the new count.
+    std::atomic<std::uint32_t> restores_{0};
 };
 
 }  // namespace jsfx::vst3

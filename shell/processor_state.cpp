@@ -3,6 +3,7 @@
 // Threads: both run on the host's main thread. A small save runs as a locked section, so the audio
 // thread waits for it; a large save and every restore take the mutex plainly, and the audio thread
 // outputs silence while they run.
+#include "runtime/shared_variable.h"
 #include "shell/component_state.h"
 #include "shell/edit_snapshots.h"
 #include "shell/processor.h"
@@ -28,7 +29,7 @@ void restoreComponentState(Shared& shared, const ComponentState& state) {
     // even when the program does not declare that slider.
     runner.resetSlidersToDefaults();
     for (const SliderValue& s : state.sliders)
-        if (s.index >= 1 && s.index <= Program::kSliders) runner.program().slider(s.index).value = s.value;
+        if (s.index >= 1 && s.index <= Program::kSliders) writeShared(runner.program().slider(s.index), s.value);
     runner.deserializeState(state.payload);
     settleAfterRestore(shared);
 }
@@ -45,7 +46,7 @@ api::tresult Processor::getState(api::IBStream* stream) {
         for (const SliderParam& p : sliderParams_)
             if (p.index() >= 1 && p.index() <= Program::kSliders)
                 state.sliders.push_back({p.index(), program.slider(p.index()).value});
-        state.bypassed = bypassed_;
+        state.bypassed = bypassed_.load(std::memory_order_relaxed);
     };
     if (descriptor_.hasSerializeSection && shared_->lastStateSize.load() > kLargeStateSize) {
         auto lock = shared_->plainLock();
@@ -64,9 +65,10 @@ api::tresult Processor::setState(api::IBStream* stream) {
     if (!shared_ || !stream) return api::kResultFalse;
     const StateParseResult parsed = parseState(stream);
     if (!parsed) return api::kResultFalse;
+    restores_.fetch_add(1);  // changes held from before this restore give way to it
     auto lock = shared_->plainLock();
-    // Under the mutex because the audio thread reads it while it holds the mutex.
-    bypassed_ = parsed.state->bypassed;
+    // Under the mutex, so that a block never sees the restored bypass flag with the old program state.
+    bypassed_.store(parsed.state->bypassed, std::memory_order_relaxed);
     restoreComponentState(*shared_, *parsed.state);
     return api::kResultOk;
 }

@@ -21,6 +21,12 @@
 
 namespace jsfx::vst3 {
 
+// The latency a program asks for: pdc_delay, never below 0 (NaN gives 0).
+inline double programLatency(const Program& program) noexcept {
+    const double d = program.b.pdc_delay.value;
+    return d > 0.0 ? d : 0.0;
+}
+
 // A serialize payload plus slider values, numbered for host undo.
 struct EditSnapshot {
     std::string payload;
@@ -57,6 +63,13 @@ public:
     }
 
     std::unique_lock<std::mutex> plainLock() { return std::unique_lock<std::mutex>(mutex); }
+
+    // Publishes the program's latency. The controller hears of it (and asks the host to restart)
+    // only when it differs from the latency reported before.
+    void publishLatency(double latency) noexcept {
+        const double before = reportedLatency.exchange(latency);
+        if (latency != before) latencyChanged.exchange(true);  // NaN never equals: a change too
+    }
 
     // Audio thread: the lock when it could be had, or an unowned lock when the block is to be silent.
     std::unique_lock<std::mutex> tryAudioLock() {

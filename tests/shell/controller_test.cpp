@@ -2,8 +2,10 @@
 // program's slider changes to the host (gestures, silent updates, echo suppression, group edits).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
+#include "effect/sound/sliders.h"
 #include "fake_host.h"
 #include "shell/component_state.h"
 #include "shell/parameter_list.h"
@@ -320,6 +322,69 @@ TEST(ControllerTimer, RunsOnTheHostRunLoopAndReportsLatencyChanges) {
     }
     EXPECT_EQ(loop->timer, nullptr) << "terminate unregistered it";
     EXPECT_EQ(loop->unregistered, 1);
+}
+
+// Runs `frames` frames of a quiet tone through the instance's processor, in blocks of 256.
+void runAudio(Instance& i, int frames) {
+    std::vector<float> in(256), left(256), right(256);
+    for (std::size_t k = 0; k < in.size(); ++k) in[k] = 0.1f * static_cast<float>(std::sin(0.05 * static_cast<double>(k)));
+    float* inPtrs[2] = {in.data(), in.data()};
+    float* outPtrs[2] = {left.data(), right.data()};
+    api::AudioBusBuffers inBus{}, outBus{};
+    inBus.numChannels = outBus.numChannels = 2;
+    inBus.channelBuffers32 = inPtrs;
+    outBus.channelBuffers32 = outPtrs;
+    api::ProcessData data{};
+    data.symbolicSampleSize = api::kSample32;
+    data.numSamples = 256;
+    data.numInputs = data.numOutputs = 1;
+    data.inputs = &inBus;
+    data.outputs = &outBus;
+    for (int done = 0; done < frames; done += 256) i.processor->process(data);
+}
+
+// How many latency restarts the handler heard since the last call; forgets everything it heard.
+int latencyRestarts(test::RecordingHandler& handler) {
+    const auto n = std::count(handler.calls.begin(), handler.calls.end(), "restart 8");
+    handler.calls.clear();
+    return static_cast<int>(n);
+}
+
+TEST(ControllerTimer, ARestoreAsksForALatencyRestartOnlyWhenTheLatencyChanges) {
+    // Hosts answer a latency restart by deactivating and reactivating the processor, which resets
+    // the effect: a restore that keeps the latency must not ask for one.
+    auto loop = api::Ptr<test::FakeRunLoop>::adopt(new test::FakeRunLoop);
+    Instance i(moduleInfo(), loop.get());
+    api::ProcessSetup setup{api::kRealtime, api::kSample32, 256, 48000};
+    i.processor->setupProcessing(setup);
+    i.processor->setActive(true);
+    runAudio(i, 4800);
+    loop->fire();
+    i.handler->take();
+    const api::uint32 ld = i.processor->getLatencySamples();
+
+    const struct {
+        double engine;
+        bool latencyChanges;
+    } cases[] = {
+        {0, false},  // the state the plug-in is already in
+        {1, false},  // LD0 has the latency of LD
+        {2, false},  // and so has PG
+        {3, true},   // Studio's differs
+        {3, false},  // the same state again
+        {0, true},   // back to LD
+    };
+    for (const auto& c : cases) {
+        const std::string state = encodeComponentState({{{korvante::kEngine, c.engine}}, "", false});
+        ASSERT_EQ(i.loadState(state), api::kResultOk);
+        ASSERT_EQ(i.loadControllerState(state), api::kResultOk);
+        loop->fire();
+        runAudio(i, 4800);  // the engine switch fades out and in over 24 ms
+        loop->fire();
+        loop->fire();
+        EXPECT_EQ(latencyRestarts(*i.handler.get()), c.latencyChanges ? 1 : 0) << "engine " << c.engine;
+        EXPECT_EQ(i.processor->getLatencySamples() != ld, c.engine == 3) << "engine " << c.engine;
+    }
 }
 
 TEST(ControllerTimer, AHostWithoutARunLoopGetsTheUiThreadsTimerWhereThereIsOne) {

@@ -65,7 +65,7 @@ TEST(EditSnapshot, RestoreSetsSlidersAndPayloadRunsTheSliderSectionAndDropsReque
     EXPECT_EQ(p.automateMask[0].load(), 0u);
     EXPECT_EQ(p.undoPointRequested.load(), 0);
     EXPECT_EQ(shared.currentSnapshotId.load(), 5);
-    EXPECT_TRUE(shared.latencyChanged.load());
+    EXPECT_FALSE(shared.latencyChanged.load()) << "the latency did not change: no restart for it";
 }
 
 TEST(EditSnapshot, SnapshotsDifferByPayloadOrSliderAndNaNNeverEquals) {
@@ -183,8 +183,8 @@ TEST(HostUndo, ARequestFromTheProcessorIsRestoredByTheTimer) {
     i.shared().requestedSnapshotId.exchange(0);  // as process() sets it from parameter 1001
     i.controller->onTimer();
     EXPECT_EQ(i.slider(1), 2);
-    EXPECT_EQ(i.handler->take(), "restart 4, restart 8, /group")
-        << "values refreshed, the latency change, and the sync closes the edit's group";
+    EXPECT_EQ(i.handler->take(), "restart 4, /group")
+        << "values refreshed (the latency is unchanged: no latency restart), and the sync closes the edit's group";
     i.shared().requestedSnapshotId.exchange(0);  // the same number again: already current
     i.controller->onTimer();
     EXPECT_EQ(i.handler->take(), "");

@@ -3,10 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <new>
+#include <thread>
 
 #include "shell/processor.h"
+#include "shell/component_state.h"
+#include "state_programs.h"
 #include "support/allocation_counter.h"
 #include "test_programs.h"
+#include "vst3/stream.h"
 
 namespace jsfx::vst3 {
 namespace {
@@ -213,20 +217,117 @@ TEST(Processor, ProcessAllocatesNothingOnceSetUp) {
         allocations = count.count();
     }
     EXPECT_EQ(allocations, 0);
+
+    // Nor while the program is busy (the block's changes are held) or when the held changes apply.
+    {
+        auto held = h.processor->shared()->plainLock();
+        test_support::ScopedAllocationCount count;
+        h.processor->process(data);
+        allocations = count.count();
+    }
+    EXPECT_EQ(allocations, 0);
+    h.changes->clear();
+    {
+        test_support::ScopedAllocationCount count;
+        h.processor->process(data);
+        allocations = count.count();
+    }
+    EXPECT_EQ(allocations, 0);
 }
 
-TEST(Processor, BusyProgramGivesASilentBlockAndKeepsItsChangesPending) {
+TEST(Processor, ABusyProgramGivesASilentBlockWhoseChangesTheNextBlockAppliesFirst) {
     Harness<float> h;
     h.program().runs.clear();
     {
         auto held = h.processor->shared()->plainLock();
         h.changes->add(1, 0, normalized(8));
+        h.changes->add(2, 3, 0.5);  // not a parameter of this program: dropped
         auto out = h.process(std::vector<float>(32, 1.f), 32);
         EXPECT_EQ(out[0][5], 0.f);
         EXPECT_EQ(out[1][31], 0.f);
+        h.changes->add(1, 0, normalized(2));
+        h.changes->add(1, 20, normalized(6));  // the block's last value is the one kept
+        h.process(std::vector<float>(32, 1.f), 32);
     }
     EXPECT_TRUE(h.program().runs.empty());
-    EXPECT_EQ(h.program().slider(1).value, 0) << "the busy block's parameter changes are lost";
+    EXPECT_EQ(h.program().slider(1).value, 0) << "nothing applied while the program is busy";
+
+    auto out = h.process(std::vector<float>(32, 1.f), 32);
+    ASSERT_EQ(h.program().runs.size(), 1u);
+    EXPECT_EQ(h.program().runs[0].slider1, 6);
+    EXPECT_EQ(out[0][0], 6.f);
+
+    // Held once, applied once: a newer change of the next block is not undone by the held value.
+    {
+        auto held = h.processor->shared()->plainLock();
+        h.changes->add(1, 0, normalized(9));
+        h.process(std::vector<float>(32, 1.f), 32);
+    }
+    h.changes->add(1, 0, normalized(4));  // at offset 0 of the block that runs: after the held change
+    h.process(std::vector<float>(32, 1.f), 32);
+    EXPECT_EQ(h.program().runs.back().slider1, 4);
+    h.process(std::vector<float>(32, 1.f), 32);
+    EXPECT_EQ(h.program().runs.back().slider1, 4);
+}
+
+TEST(Processor, ABypassChangeDuringARestoreIsAppliedByTheNextBlock) {
+    // The restore holds the program (plainly, as a host's project load does) while the host's audio
+    // thread delivers a block that switches Bypass on.
+    Harness<double> h(512, 48000, test::stateModule());
+    auto& program = test::stateProgram(*h.processor.get());
+    std::vector<std::vector<double>> busyOut;
+    program.onSerialize = [&] {
+        if (program.serializeWriting) return;
+        std::thread audio([&] {
+            h.changes->add(kBypassParamId, 10, 1.0);
+            h.changes->add(1, 0, 0.7);
+            busyOut = h.process(std::vector<double>(64, 0.5), 64);
+        });
+        audio.join();
+    };
+    ASSERT_EQ(h.processor->setState(api::Ptr<api::MemoryStream>::adopt(
+                  new api::MemoryStream(encodeComponentState({{{1, 3.0}}, "", false}))).get()),
+              api::kResultOk);
+    program.onSerialize = nullptr;
+    ASSERT_EQ(busyOut.size(), 2u);
+    EXPECT_EQ(busyOut[0][63], 0.0) << "the block during the restore is silent";
+    EXPECT_FALSE(h.processor->bypassed()) << "the restored state says not bypassed";
+    EXPECT_EQ(program.slider(1).value, 3);
+
+    h.process(std::vector<double>(64, 0.5), 64);
+    EXPECT_TRUE(h.processor->bypassed()) << "the held Bypass change applies in the next block";
+    EXPECT_EQ(program.slider(1).value, 7);
+    auto out = h.process(std::vector<double>(1024, 0.5), 1024);
+    EXPECT_EQ(out[0][1023], 0.5) << "faded to the dry input";
+}
+
+TEST(Processor, AChangeHeldFromBeforeARestoreGivesWayToIt) {
+    // Two restores one after the other (a host's double undo) with no block run between them: a
+    // change that arrived during the first was sent before the second, so the second's value stands.
+    Harness<double> h(512, 48000, test::stateModule());
+    auto& program = test::stateProgram(*h.processor.get());
+    auto restore = [&](double slider1) {
+        auto stream = api::Ptr<api::MemoryStream>::adopt(
+            new api::MemoryStream(encodeComponentState({{{1, slider1}}, "", false})));
+        return h.processor->setState(stream.get());
+    };
+    bool blockSent = false;
+    program.onSerialize = [&] {
+        if (program.serializeWriting || blockSent) return;
+        blockSent = true;
+        std::thread audio([&] {
+            h.changes->add(1, 0, 0.8);
+            h.changes->add(kBypassParamId, 0, 1.0);
+            h.process(std::vector<double>(64, 0.5), 64);
+        });
+        audio.join();
+    };
+    ASSERT_EQ(restore(3), api::kResultOk);
+    ASSERT_EQ(restore(5), api::kResultOk);
+    program.onSerialize = nullptr;
+    h.process(std::vector<double>(64, 0.5), 64);
+    EXPECT_EQ(program.slider(1).value, 5);
+    EXPECT_FALSE(h.processor->bypassed());
 }
 
 TEST(Processor, WithoutProgramProcessSucceedsAndReportsNothing) {
