@@ -164,7 +164,8 @@ void View::onWindowEvent(const platform::WindowEvent& e) {
     case Type::keyRelease:
         core_->key({keyOf(e.key), e.character, e.type == Type::keyPress});
         break;
-    case Type::focusOut: core_->mouseCancel(); break;
+    // Focus moves with the pointer on many X desktops; losing it cancels nothing.
+    case Type::focusOut:
     case Type::focusIn:
     case Type::close: break;
     }
