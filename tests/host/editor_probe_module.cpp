@@ -3,7 +3,10 @@
 // while the left button is held. A left click sets slider 1 from the pointer's x (0..100 across
 // the window), each queued key sets slider 2 to its code, and the framebuffer size goes to sliders
 // 3 and 4; each is reported as an automation edit, so `korvante editor --print-edits` shows them.
+// With EDITOR_PROBE_ANIMATE set, a square also crosses the window and every frame differs from the
+// last (the cost of a panel that moves all the time).
 #include <algorithm>
+#include <cstdlib>
 
 #include "gfx/view/basic_frame_runtime.h"
 #include "runtime/program.h"
@@ -34,6 +37,10 @@ public:
         if (slider(4) != b.gfx_h) automate(4, b.gfx_h);
 
         fill(fb, 0, fb.height - 20, static_cast<int>(fb.width * slider(1) / 100.0), 20, 0xff30c060);
+        if (animate_) {
+            const int step = frame_++ % std::max(fb.width, 1);
+            fill(fb, step, fb.height / 2 - 30, 60, 60, 0xffd0a020);
+        }
         fill(fb, static_cast<int>(b.mouse_x) - 8, static_cast<int>(b.mouse_y) - 8, 16, 16,
              leftDown ? 0xffe02020 : 0xffffffff);
         runtime->markDrawn();
@@ -53,6 +60,8 @@ private:
         for (int row = 0; row < r.height; ++row) std::fill_n(r.row(row), r.width, colour);
     }
     bool wasDown_ = false;
+    const bool animate_ = std::getenv("EDITOR_PROBE_ANIMATE") != nullptr;
+    int frame_ = 0;
 };
 
 const jsfx::SliderDescriptor kSliders[] = {
