@@ -4,7 +4,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
+#include <filesystem>
 #include <sstream>
 
 #include "host/commands.h"
@@ -12,6 +12,7 @@
 #include "host/editor_session.h"
 #include "host/live_input.h"
 #include "host/plugin.h"
+#include "host/state_file.h"
 #include "platform/paths.h"
 #include "platform/window.h"
 
@@ -65,14 +66,6 @@ bool parseOptions(Arguments args, EditorOptions& o, std::string& error) {
         }
     }
     return true;
-}
-
-std::optional<std::string> readFile(const std::string& file) {
-    std::ifstream in(platform::pathFromUtf8(file), std::ios::binary);
-    if (!in) return std::nullopt;
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    return std::move(bytes).str();
 }
 
 // One opening of the editor in the host window: created, attached, and taken down on destruction.
@@ -137,10 +130,10 @@ int editorCommand(const Arguments& arguments) {
     if (!module) return fail(error);
     auto plugin = Plugin::create(*module, error);
     if (!plugin) return fail(error);
-    if (!options.state.empty()) {
-        if (const auto bytes = readFile(options.state))
-            if (!plugin->restoreState(*bytes, error)) return fail("cannot restore " + options.state + ": " + error);
-    }
+    // A state file that does not exist yet is created on closing.
+    if (!options.state.empty() && std::filesystem::exists(platform::pathFromUtf8(options.state)) &&
+        !restoreStateFile(*plugin, options.state, error))
+        return fail(error);
     vst3::IEditController& controller = *plugin->controller();
     auto handler = vst3::Ptr<EditPrinter>::adopt(new EditPrinter(controller, options.printEdits));
     controller.setComponentHandler(handler.get());
@@ -182,13 +175,7 @@ int editorCommand(const Arguments& arguments) {
         current = nullptr;
     }
     live.stop();
-    if (!options.state.empty()) {
-        const auto bytes = plugin->saveState(error);
-        if (!bytes) return fail(error);
-        std::ofstream out(platform::pathFromUtf8(options.state), std::ios::binary | std::ios::trunc);
-        out.write(bytes->data(), static_cast<std::streamsize>(bytes->size()));
-        if (!out.flush()) return fail("cannot write " + options.state);
-    }
+    if (!options.state.empty() && !saveStateFile(*plugin, options.state, error)) return fail(error);
     return 0;
 }
 

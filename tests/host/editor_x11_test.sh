@@ -65,6 +65,19 @@ check "KORVANTE opens at its base size" test "$(size_of "$window")" = "460x690"
 stop_editor; rc=$?
 check "KORVANTE's editor closes cleanly" test "$rc" = 0
 
+# A state saved by the editor renders.
+python3 - "$work/tone.wav" <<'PY'
+import math, struct, sys, wave
+with wave.open(sys.argv[1], "wb") as w:
+    w.setnchannels(1); w.setsampwidth(2); w.setframerate(48000)
+    w.writeframes(b"".join(struct.pack("<h", int(8000 * math.sin(i * 0.05))) for i in range(4800)))
+PY
+start_editor --module "$bundle" --state "$work/korvante.state"
+stop_editor
+check "the editor saved KORVANTE's state" test -s "$work/korvante.state"
+"$host" render --module "$bundle" --state "$work/korvante.state" "$work/tone.wav" "$work/out.wav" >/dev/null 2>&1
+check "render --state renders with the saved state" test -s "$work/out.wav"
+
 # The probe: clicks, keys and resizes reach the program.
 start_editor --module "$probe" --print-edits --state "$work/probe.state"
 check "probe opens at its base size" test "$(size_of "$window")" = "400x300"
