@@ -91,11 +91,16 @@ public:
     }
 
     ~X11Window() override {
+        // A host may destroy its parent window (and with it ours) before letting the editor go;
+        // destroying ours again would be an X error, which ends the process by default.
+        handler_ = nullptr;  // the owner is going away: events are only read for DestroyNotify
+        XSync(display_, False);
+        processEvents();
         releaseImage();
         for (Cursor c : cursors_)
             if (c) XFreeCursor(display_, c);
         XFreeGC(display_, gc_);
-        XDestroyWindow(display_, window_);
+        if (!destroyed_) XDestroyWindow(display_, window_);
         XCloseDisplay(display_);
     }
 
@@ -117,12 +122,13 @@ public:
     void resize(int width, int height) override {
         width_ = std::max(width, 1);
         height_ = std::max(height, 1);
+        if (destroyed_) return;
         XResizeWindow(display_, window_, static_cast<unsigned>(width_), static_cast<unsigned>(height_));
         XFlush(display_);
     }
 
     void present(const std::uint32_t* pixels, int width, int height, int span) override {
-        if (width < 1 || height < 1 || (depth_ != 24 && depth_ != 32) || visual_->c_class != TrueColor) return;
+        if (destroyed_ || width < 1 || height < 1 || (depth_ != 24 && depth_ != 32) || visual_->c_class != TrueColor) return;
         if (!image_ || image_->width != width || image_->height != height) createImage(width, height);
         if (!image_) return;
         // The server's 24/32-bit TrueColor pixel is 0x00RRGGBB: the engine's pixel without alpha.
@@ -145,7 +151,7 @@ public:
 
     void setCursor(WindowCursor cursor) override {
         const auto index = static_cast<std::size_t>(cursor);
-        if (index == currentCursor_) return;
+        if (index == currentCursor_ || destroyed_) return;
         if (!cursors_[index]) {
             static constexpr std::array<unsigned, 5> kShapes{XC_left_ptr, XC_sb_h_double_arrow, XC_sb_v_double_arrow,
                                                              XC_fleur, XC_hand2};
@@ -157,6 +163,7 @@ public:
     }
 
     void takeFocus() override {
+        if (destroyed_) return;
         XSetInputFocus(display_, window_, RevertToParent, CurrentTime);
         XFlush(display_);
     }
@@ -284,6 +291,9 @@ private:
             }
             break;
         }
+        case DestroyNotify:
+            if (event.xdestroywindow.window == window_) destroyed_ = true;
+            return;
         case FocusIn: e.type = WindowEvent::Type::focusIn; break;
         case FocusOut: e.type = WindowEvent::Type::focusOut; break;
         case ClientMessage:
@@ -303,6 +313,7 @@ private:
     int depth_ = 0;
     int width_, height_;
     bool configured_ = false;
+    bool destroyed_ = false;
     unsigned modifiers_ = 0;
     Atom deleteAtom_ = None;
     bool useShm_ = false;
