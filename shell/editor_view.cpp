@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "gfx/gfx.h"
 #include "gfx/view/view_trace.h"
 #include "platform/clock.h"
 #include "platform/file_dialog.h"
@@ -74,8 +75,8 @@ View::View(Editor& editor, Controller& controller)
 std::unique_ptr<View> View::create(Editor& editor, Controller& controller, void* parent, int width, int height,
                                    api::IRunLoop* runLoop) {
     std::unique_ptr<View> view(new View(editor, controller));
-    if (!view->shared_) return nullptr;
-    view->core_ = std::make_unique<view::ViewCore>(*view, view->runtime_, view->shared_->runner.descriptor(),
+    if (!view->shared_ || !view->shared_->gfx) return nullptr;
+    view->core_ = std::make_unique<view::ViewCore>(*view, *view->shared_->gfx, view->shared_->runner.descriptor(),
                                                    platform::preciseSeconds);
     View* self = view.get();
     view->window_ = platform::Window::createChild(parent, width, height,

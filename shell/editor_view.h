@@ -7,7 +7,6 @@
 #include <memory>
 #include <vector>
 
-#include "gfx/view/basic_frame_runtime.h"
 #include "gfx/view/view_core.h"
 #include "platform/window.h"
 #include "shell/api.h"
@@ -67,7 +66,6 @@ private:
     Editor& editor_;
     Controller& controller_;
     std::shared_ptr<Shared> shared_;
-    view::BasicFrameRuntime runtime_;
     std::unique_ptr<view::ViewCore> core_;
     std::unique_ptr<platform::Window> window_;
     api::Ptr<api::IRunLoop> runLoop_;

@@ -1,5 +1,7 @@
 #include "shell/shared.h"
 
+#include "gfx/gfx.h"
+
 namespace jsfx::vst3 {
 
 namespace {
@@ -18,7 +20,7 @@ Registry& registry() {
 }  // namespace
 
 Shared::Shared(std::unique_ptr<Program> program, const ProgramDescriptor& descriptor)
-    : runner(std::move(program), &descriptor) {}
+    : runner(std::move(program), &descriptor), gfx(std::make_unique<Gfx>()), drawSurface(gfx.get()) {}
 
 Shared::~Shared() = default;
 

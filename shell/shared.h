@@ -18,6 +18,10 @@
 
 #include "runtime/program_runner.h"
 
+namespace jsfx {
+class Gfx;
+}
+
 namespace jsfx::vst3 {
 
 // A serialize payload plus slider values, numbered for host undo.
@@ -66,6 +70,9 @@ public:
 
     ProgramRunner runner;
     std::mutex mutex;
+    // The program's drawing state (its drawContext): framebuffer, images, fonts, input queues. Lives
+    // as long as the program, so that editors opened one after another find it as they left it.
+    std::unique_ptr<Gfx> gfx;
     void* drawSurface = nullptr;
     std::atomic<bool> reinitInProgress{false};
     std::atomic<double> reportedLatency{0.0};

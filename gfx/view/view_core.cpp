@@ -44,18 +44,18 @@ struct StateHasher {
 
 }  // namespace
 
-ViewCore::ViewCore(ViewHost& host, FrameRuntime& runtime, const ProgramDescriptor& descriptor, Clock clock)
-    : host_(host), runtime_(runtime), clock_(std::move(clock)), timing_(frameTiming(descriptor.gfxRate)) {
-    runtime_.setMenuHandler([this](std::string_view text, int x, int y) {
+ViewCore::ViewCore(ViewHost& host, Gfx& gfx, const ProgramDescriptor& descriptor, Clock clock)
+    : host_(host), gfx_(gfx), clock_(std::move(clock)), timing_(frameTiming(descriptor.gfxRate)) {
+    gfx_.menuHandler = [this](std::string_view text, int x, int y) {
         if (text.empty()) return 0;
         const double s = pixelScale_ > 1 ? pixelScale_ : 1.0;
         return host_.popupMenu(parseMenuText(text), x / s, y / s);
-    });
+    };
 }
 
 ViewCore::~ViewCore() {
     trace::summary(clock_() * 1000.0);
-    runtime_.setMenuHandler(nullptr);
+    gfx_.menuHandler = nullptr;
 }
 
 void ViewCore::setSize(double width, double height) noexcept {
@@ -122,9 +122,9 @@ void ViewCore::tick() {
     if (double* v = variable(*program, "gfx_zoom_os")) *v = hostScale;
 
     const double start = clock_();
-    runtime_.beginFrame(*program, static_cast<int>(w), static_cast<int>(h), s);
+    gfx_.beginFrame(*program, static_cast<int>(w), static_cast<int>(h), s);
     program->sectionGfx();
-    runtime_.flushPending();
+    gfx_.flushPending();
     ++framesRun_;
 
     serviceRequests(*program);
@@ -137,7 +137,7 @@ void ViewCore::tick() {
         host_.syncSlidersToHost(interactionOpen_ || program->undoPointRequested.load() != 0);
     }
 
-    const bool changed = runtime_.framebufferDrawn() && detectChange();
+    const bool changed = gfx_.framebufferDrawn() && detectChange();
     unchangedFrames_ = changed ? 0 : unchangedFrames_ + 1;
     stateHash_ = stateHash(*program, static_cast<int>(w), static_cast<int>(h), s);
     const double end = clock_();
@@ -165,12 +165,12 @@ void ViewCore::serviceRequests(Program& program) {
         const bool folder = *v > 1.5;
         *v = 0;
         std::vector<std::string> paths = referenceTracks(host_.chooseFiles(folder));
-        if (!paths.empty()) runtime_.dropFiles() = std::move(paths);
+        if (!paths.empty()) gfx_.dropFiles = std::move(paths);
     }
 }
 
 bool ViewCore::detectChange() {
-    const pixel::Surface fb = runtime_.framebuffer();
+    const pixel::Surface fb = gfx_.framebuffer().surface();
     bool changed = false;
     if (fb.width != copyWidth_ || fb.height != copyHeight_ || fb.empty()) {
         copyWidth_ = std::max(fb.width, 0);
@@ -241,13 +241,10 @@ bool ViewCore::key(const KeyInput& input) {
     trace::line("key %u type %d\n", code, input.down ? 10 : 9);
     if (code != 0) {
         if (input.down) {
-            std::vector<std::uint32_t>& queue = runtime_.keyQueue();
-            if (queue.size() >= FrameRuntimeLimits::kKeyQueue)
-                queue.erase(queue.begin(), queue.begin() + static_cast<std::ptrdiff_t>(queue.size() - FrameRuntimeLimits::kKeyQueue + 1));
-            queue.push_back(code);
-            runtime_.heldKeys().insert(code);
+            gfx_.queueKey(code);
+            gfx_.heldKeys.insert(code);
         } else {
-            runtime_.heldKeys().erase(code);
+            gfx_.heldKeys.erase(code);
         }
     }
     return hqKeys;
@@ -262,7 +259,7 @@ bool ViewCore::drop(double x, double y, const std::vector<std::string>& paths) {
     }
     pointerX_ = x;
     pointerY_ = y;
-    runtime_.dropFiles() = paths;
+    gfx_.dropFiles = paths;
     tick();
     return true;
 }

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "gfx/view/frame_runtime.h"
+#include "gfx/gfx.h"
 #include "gfx/view/frame_timing.h"
 #include "gfx/view/key_codes.h"
 #include "gfx/view/menu_text.h"
@@ -86,7 +86,7 @@ class ViewCore {
 public:
     using Clock = std::function<double()>;  // monotonic seconds
 
-    ViewCore(ViewHost& host, FrameRuntime& runtime, const ProgramDescriptor& descriptor, Clock clock);
+    ViewCore(ViewHost& host, Gfx& gfx, const ProgramDescriptor& descriptor, Clock clock);
     ~ViewCore();
     ViewCore(const ViewCore&) = delete;
     ViewCore& operator=(const ViewCore&) = delete;
@@ -114,7 +114,7 @@ public:
     // Pixels to show: the framebuffer changed since the last takeUpload().
     bool needsUpload() const noexcept { return needsUpload_; }
     void takeUpload() noexcept { needsUpload_ = false; }
-    pixel::Surface framebuffer() { return runtime_.framebuffer(); }
+    pixel::Surface framebuffer() { return gfx_.framebuffer().surface(); }
     double lastPixelScale() const noexcept { return pixelScale_; }
 
     // Frames run and ticks skipped since construction (for traces and tests).
@@ -129,7 +129,7 @@ private:
     void trace(const char* format, ...) const;
 
     ViewHost& host_;
-    FrameRuntime& runtime_;
+    Gfx& gfx_;
     Clock clock_;
     FrameTiming timing_;
     double width_ = 0, height_ = 0;

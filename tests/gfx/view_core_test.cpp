@@ -14,7 +14,7 @@ using test::RecordingViewHost;
 
 struct ViewRig {
     explicit ViewRig(int rate = 60) : descriptor(test::descriptorWithRate(rate)), host(&program),
-          view(host, runtime, descriptor, [this] { return now; }) {
+          view(host, program.gfx, descriptor, [this] { return now; }) {
         view.setSize(200, 100);
     }
     // Runs `ticks` timer ticks; returns how many of them ran the drawing section.
@@ -31,7 +31,6 @@ struct ViewRig {
     ProgramDescriptor descriptor;
     DrawingProbe program;
     RecordingViewHost host;
-    BasicFrameRuntime runtime;
     ViewCore view;
 };
 
@@ -131,6 +130,7 @@ TEST(ViewTick, NoFrameBelowOnePixel) {
 
 TEST(ViewTick, WheelIsAddedInUnitsOf120) {
     ViewRig rig;
+    rig.tick(1);  // the drawing surface's first frame starts the wheel at 0
     rig.view.wheel(5, 5, 1.0, false);
     rig.view.wheel(5, 5, 0.5, true);
     rig.tick(1);
@@ -159,7 +159,7 @@ TEST(ViewRequests, ZoomBaseSizeAndSiteAreServicedAfterTheFrame) {
 TEST(ViewKeys, QueueKeepsTheNewest256) {
     ViewRig rig;
     for (char32_t i = 0; i < 300; ++i) rig.view.key({Key::character, U'A' + i, true});
-    const auto& queue = rig.runtime.keyQueue();
+    const auto& queue = rig.program.gfx.keyQueue;
     ASSERT_EQ(queue.size(), 256u);
     EXPECT_EQ(queue.front(), U'A' + 44);
     EXPECT_EQ(queue.back(), U'A' + 299);
@@ -172,9 +172,9 @@ TEST(ViewKeys, ShiftCapitalisesOnlyWithHqKeysWhichAlsoConsumes) {
     rig.program.b.gfx_hq_keys = 1;
     EXPECT_TRUE(rig.view.key({Key::character, U'a', true}));
     EXPECT_TRUE(rig.view.key({Key::character, U'1', true}));
-    EXPECT_EQ(rig.runtime.keyQueue(), (std::vector<std::uint32_t>{'a', 'A', '1'}));
+    EXPECT_EQ(rig.program.gfx.keyQueue, (std::vector<std::uint32_t>{'a', 'A', '1'}));
     rig.view.key({Key::character, U'a', false});
-    EXPECT_EQ(rig.runtime.heldKeys(), (std::set<std::uint32_t>{'1', 'a'}));
+    EXPECT_EQ(rig.program.gfx.heldKeys, (std::set<std::uint32_t>{'1', 'a'}));
 }
 
 TEST(ViewKeys, KeyCodes) {
@@ -204,7 +204,7 @@ TEST(ViewDrop, FilesRunAFrameAtOnceAndNoFilesChangeNothing) {
     EXPECT_EQ(rig.view.framesRun(), 0);
     EXPECT_TRUE(rig.view.drop(7, 8, {"/tmp/a.wav"}));
     EXPECT_EQ(rig.view.framesRun(), 1);
-    EXPECT_EQ(rig.runtime.dropFiles(), (std::vector<std::string>{"/tmp/a.wav"}));
+    EXPECT_EQ(rig.program.gfx.dropFiles, (std::vector<std::string>{"/tmp/a.wav"}));
     EXPECT_EQ(rig.program.b.mouse_x, 7);
 }
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "gfx/view/basic_frame_runtime.h"
+#include "gfx/gfx.h"
 #include "gfx/view/view_core.h"
 #include "runtime/program.h"
 #include "runtime/test_program.h"
@@ -16,14 +16,13 @@ namespace jsfx::view::test {
 class DrawingProbe final : public jsfx::test::TestProgram {
 public:
     DrawingProbe() : TestProgram(1024) {
-        b.gfx_clear = -2;  // the probe paints by itself
+        drawContext = &gfx;
         onGfx = [this] {
             seenCaps.push_back(static_cast<int>(b.mouse_cap));
-            auto* runtime = static_cast<BasicFrameRuntime*>(drawContext);
-            const pixel::Surface fb = runtime->framebuffer();
+            const pixel::Surface fb = gfx.framebuffer().surface();
             for (int y = 0; y < fb.height; ++y)
                 for (int x = 0; x < fb.width; ++x) fb.row(y)[x] = colour;
-            runtime->markDrawn();
+            gfx.framebufferDrawn_ = true;
             return 0.0;
         };
     }
@@ -32,6 +31,7 @@ public:
         return it != declared.end() ? &it->second : Program::lookup(name);
     }
 
+    Gfx gfx;
     pixel::Pixel colour = 0xff204060;
     std::vector<int> seenCaps;
     std::map<std::string, double> declared{{"gfx_zoom_req", 0}, {"gfx_base_w", 0}, {"gfx_base_h", 0},

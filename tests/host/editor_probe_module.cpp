@@ -8,7 +8,8 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "gfx/view/basic_frame_runtime.h"
+#include "gfx/gfx.h"
+#include "gfx/pixel/draw.h"
 #include "runtime/program.h"
 #include "shell/module_info.h"
 
@@ -20,19 +21,21 @@ class EditorProbe final : public jsfx::Program {
 public:
     EditorProbe() : Program({}, {}, 0, 1024) {}
 
-    void sectionInit() override { b.gfx_clear = 0x402010; }  // r 0x10, g 0x20, b 0x40
+    void sectionInit() override {}
     void sectionSlider() override {}
     void sectionBlock() override {}
     void sectionSample() override {}
     double sectionGfx() override {
-        auto* runtime = static_cast<jsfx::view::BasicFrameRuntime*>(drawContext);
-        const jsfx::pixel::Surface fb = runtime->framebuffer();
+        auto* gfx = static_cast<jsfx::Gfx*>(drawContext);
+        if (!gfx) return 0;
+        const jsfx::pixel::Surface fb = gfx->framebuffer().surface();
+        jsfx::pixel::clear(fb, 0xff102040);
         const int cap = static_cast<int>(b.mouse_cap);
         const bool leftDown = (cap & 1) != 0;
         if (leftDown && !wasDown_ && b.gfx_w > 0) automate(1, std::clamp(b.mouse_x / b.gfx_w * 100.0, 0.0, 100.0));
         wasDown_ = leftDown;
-        for (std::uint32_t key : runtime->keyQueue()) automate(2, key);
-        runtime->keyQueue().clear();
+        for (std::uint32_t key : gfx->keyQueue) automate(2, key);
+        gfx->keyQueue.clear();
         if (slider(3) != b.gfx_w) automate(3, b.gfx_w);
         if (slider(4) != b.gfx_h) automate(4, b.gfx_h);
 
@@ -43,7 +46,7 @@ public:
         }
         fill(fb, static_cast<int>(b.mouse_x) - 8, static_cast<int>(b.mouse_y) - 8, 16, 16,
              leftDown ? 0xffe02020 : 0xffffffff);
-        runtime->markDrawn();
+        gfx->framebufferDrawn_ = true;
         return 0;
     }
     void sectionSerialize() override {}
