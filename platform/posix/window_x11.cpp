@@ -392,15 +392,9 @@ int X11Window::popupMenu(const std::vector<PopupItem>& items, int x, int y) {
             }
             if (line.item->checked) XFillRectangle(display_, popup, gc, left + 3, top + 7, 6, 6);
             const auto& label = line.item->label;
-            if (line.item->disabled || !line.item->submenu.empty()) {
-                // Greyed text: every other pixel row of the label is left out.
-                XDrawString(display_, popup, gc, left + kCheck, top + 14, label.c_str(), static_cast<int>(label.size()));
-                XSetForeground(display_, gc, lit ? black : white);
-                for (int row = top + 3; row < top + kLineHeight; row += 2)
-                    XDrawLine(display_, popup, gc, left + kCheck, row, width, row);
-            } else {
-                XDrawString(display_, popup, gc, left + kCheck, top + 14, label.c_str(), static_cast<int>(label.size()));
-            }
+            // Submenu titles and disabled items in grey (a TrueColor pixel is 0xRRGGBB).
+            if (line.item->disabled || !line.item->submenu.empty()) XSetForeground(display_, gc, 0x808080);
+            XDrawString(display_, popup, gc, left + kCheck, top + 14, label.c_str(), static_cast<int>(label.size()));
         }
         XFlush(display_);
     };

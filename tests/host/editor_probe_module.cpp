@@ -2,7 +2,7 @@
 // a dark blue background, a bar as wide as slider 1, a white square under the pointer that turns red
 // while the left button is held. A left click sets slider 1 from the pointer's x (0..100 across
 // the window), each queued key sets slider 2 to its code, and the framebuffer size goes to sliders
-// 3 and 4; each is reported as an automation edit, so `korvante editor --print-edits` shows them.
+// 3 and 4, and a right click opens a pop-up menu whose choice goes to slider 5; each is reported as an automation edit, so `korvante editor --print-edits` shows them.
 // With EDITOR_PROBE_ANIMATE set, a square also crosses the window and every frame differs from the
 // last (the cost of a panel that moves all the time).
 #include <algorithm>
@@ -34,6 +34,12 @@ public:
         const bool leftDown = (cap & 1) != 0;
         if (leftDown && !wasDown_ && b.gfx_w > 0) automate(1, std::clamp(b.mouse_x / b.gfx_w * 100.0, 0.0, 100.0));
         wasDown_ = leftDown;
+        // A right click opens a menu; the chosen item's number goes to slider 5.
+        const bool rightDown = (cap & 2) != 0;
+        if (rightDown && !wasRightDown_ && gfx->menuHandler)
+            automate(5, gfx->menuHandler("A|>Sub|B|<C|D||!Checked|#Disabled", static_cast<int>(b.mouse_x),
+                                         static_cast<int>(b.mouse_y)));
+        wasRightDown_ = rightDown;
         for (std::uint32_t key : gfx->keyQueue) automate(2, key);
         gfx->keyQueue.clear();
         if (slider(3) != b.gfx_w) automate(3, b.gfx_w);
@@ -63,6 +69,7 @@ private:
         for (int row = 0; row < r.height; ++row) std::fill_n(r.row(row), r.width, colour);
     }
     bool wasDown_ = false;
+    bool wasRightDown_ = false;
     const bool animate_ = std::getenv("EDITOR_PROBE_ANIMATE") != nullptr;
     int frame_ = 0;
 };
@@ -72,10 +79,11 @@ const jsfx::SliderDescriptor kSliders[] = {
     {2, "", 0, 0, 2000000000, 1, "", nullptr, "Key", 0},
     {3, "", 0, 0, 10000, 1, "", nullptr, "Width", 0},
     {4, "", 0, 0, 10000, 1, "", nullptr, "Height", 0},
+    {5, "", 0, 0, 100, 1, "", nullptr, "Menu", 0},
 };
 
 const jsfx::ProgramDescriptor& descriptor() {
-    static const jsfx::ProgramDescriptor d{"Editor probe", 2, 2, 400, 300, 60, kSliders, 4, false, "", 1024,
+    static const jsfx::ProgramDescriptor d{"Editor probe", 2, 2, 400, 300, 60, kSliders, 5, false, "", 1024,
                                           false, false};
     return d;
 }

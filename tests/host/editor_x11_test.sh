@@ -97,6 +97,14 @@ check "the editor follows the host window's size" test "$(size_of "$window")" = 
 check "the drawing fills the new size (gfx_w, gfx_h)" test "$(pixel_at 599 499)" = "#102040"
 check "the slider bar scales with gfx_w" test "$(pixel_at 149 490)" = "#30C060"
 import -window root -crop 640x520+0+0 "${EDITOR_SCREENSHOT:-$work/probe.png}"
+# The pop-up menu: items A, B (in Sub), C (in Sub), D, a separator and two more, one line each;
+# D, the fifth line, is item 4.
+xdotool mousemove --sync 50 50 click 3
+sleep 0.5
+import -window root -crop 640x520+0+0 "${EDITOR_MENU_SCREENSHOT:-$work/menu.png}"
+xdotool mousemove --sync 60 141 click 1
+sleep 0.5
+check "the pop-up menu's choice reaches the program" output_has "perform 5 Menu = 4"
 stop_editor; rc=$?
 check "the probe's editor closes cleanly" test "$rc" = 0
 check "the state file was written on closing" test -s "$work/probe.state"
