@@ -2,9 +2,11 @@
 // asks of the host's frame. The window itself is tested end to end under Xvfb (tests/host).
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <vector>
 
 #include "fake_host.h"
+#include "platform/window.h"
 #include "runtime/temp_dir.h"
 #include "shell/editor.h"
 #include "support/scoped_environment.h"
@@ -53,12 +55,14 @@ struct EditorRig {
 
 TEST(Editor, OnlyTheNativeChildWindowTypeIsSupported) {
     EditorRig rig;
-    EXPECT_EQ(rig.view->isPlatformTypeSupported("X11EmbedWindowID"), api::kResultTrue);
-    EXPECT_EQ(rig.view->isPlatformTypeSupported("HWND"), api::kInvalidArgument);
+    const char* native = platform::childWindowType();
+    const char* foreign = std::strcmp(native, "HWND") == 0 ? "X11EmbedWindowID" : "HWND";
+    EXPECT_EQ(rig.view->isPlatformTypeSupported(native), api::kResultTrue);
+    EXPECT_EQ(rig.view->isPlatformTypeSupported(foreign), api::kInvalidArgument);
     EXPECT_EQ(rig.view->isPlatformTypeSupported("NSView"), api::kInvalidArgument);
     EXPECT_EQ(rig.view->isPlatformTypeSupported(nullptr), api::kInvalidArgument);
-    EXPECT_EQ(rig.view->attached(reinterpret_cast<void*>(1), "HWND"), api::kInvalidArgument);
-    EXPECT_EQ(rig.view->attached(nullptr, "X11EmbedWindowID"), api::kResultFalse);
+    EXPECT_EQ(rig.view->attached(reinterpret_cast<void*>(1), foreign), api::kInvalidArgument);
+    EXPECT_EQ(rig.view->attached(nullptr, native), api::kResultFalse);
     EXPECT_EQ(rig.view->canResize(), api::kResultTrue);
 }
 
