@@ -11,6 +11,7 @@ int infoCommand(const Arguments& args);
 int renderCommand(const Arguments& args);
 int demoCommand(const Arguments& args);
 int stateCommand(const Arguments& args);
+int editorCommand(const Arguments& args);
 
 // Takes "--module PATH" out of `args`; the default module otherwise.
 std::string takeModuleOption(Arguments& args);

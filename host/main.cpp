@@ -36,6 +36,10 @@ void usage(std::FILE* out) {
                  "                          save the component state a project keeps, restore it into a new\n"
                  "                          instance and check that the restored instance saves the same\n"
                  "                          bytes\n"
+                 "  editor [--size WxH] [--scale S] [--print-edits] [--input FILE] [--state FILE]\n"
+                 "                          open the plug-in's editor in a window; --print-edits prints every\n"
+                 "                          edit, --input loops FILE through the sound, --state restores the\n"
+                 "                          state from FILE and saves it there on closing\n"
                  "All commands take --module PATH (default: the bundle beside this program, else ~/.vst3).\n");
 }
 
@@ -55,6 +59,7 @@ int main(int argc, char** argv) {
     if (command == "render") return renderCommand(args);
     if (command == "demo") return demoCommand(args);
     if (command == "state") return stateCommand(args);
+    if (command == "editor") return editorCommand(args);
     if (command == "help" || command == "--help" || command == "-h") {
         usage(stdout);
         return 0;

@@ -5,6 +5,7 @@
 #include "host/audio_file.h"
 #include "host/commands.h"
 #include "host/offline_render.h"
+#include "host/state_file.h"
 #include "host/progress.h"
 #include "platform/paths.h"
 
@@ -29,12 +30,14 @@ int renderCommand(const Arguments& arguments) {
     Arguments args = arguments;
     const std::string modulePath = takeModuleOption(args);
     std::vector<std::string> files, assignments;
+    std::string stateFile;
     RenderOptions options;
     double rate = 0;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
         const bool hasValue = i + 1 < args.size();
         if (a == "--set" && hasValue) assignments.push_back(args[++i]);
+        else if (a == "--state" && hasValue) stateFile = args[++i];
         else if (a == "--block" && hasValue) {
             if (!parseNumber(args[++i], options.blockSize) || options.blockSize < 1 || options.blockSize > 65536)
                 return fail("--block takes a whole number from 1 to 65536");
@@ -57,6 +60,7 @@ int renderCommand(const Arguments& arguments) {
     if (!module) return fail(modulePath + ": " + error);
     auto plugin = Plugin::create(*module, error);
     if (!plugin) return fail(error);
+    if (!stateFile.empty() && !restoreStateFile(*plugin, stateFile, error)) return fail(error);
     for (const auto& assignment : assignments) {
         if (!plugin->controller()) return fail("the module has no controller to resolve --set");
         auto setting = resolveSetting(*plugin->controller(), assignment, error);

@@ -12,6 +12,7 @@ packages=(
   libsndfile1-dev libstb-dev libfreetype-dev libfftw3-dev
   fonts-league-spartan fonts-liberation2
   ardour
+  libx11-dev libxext-dev xvfb xdotool x11-utils imagemagick
 )
 # The Windows cross-build and Wine to run it (scripts/test-windows.sh); python3 reads WAV files there.
 for option in "$@"; do

@@ -11,6 +11,7 @@
 
 #include "shell/component_state.h"
 #include "shell/edit_snapshots.h"
+#include "shell/editor.h"
 #include "shell/shared_message.h"
 
 namespace jsfx::vst3 {
@@ -224,8 +225,13 @@ api::tresult Controller::setComponentHandler(api::IComponentHandler* handler) {
     return api::kResultOk;
 }
 
-// The editor view is not part of this build yet; hosts then show their generic editor.
-api::IPlugView* Controller::createView(api::FIDString) { return nullptr; }
+api::IPlugView* Controller::createView(api::FIDString name) {
+    if (!name || std::strcmp(name, "editor") != 0 || !shared_) return nullptr;
+    const EditorSize size = sizing_.sizeForNewEditor();
+    auto* editor = new Editor(*this, size.width, size.height);
+    attachEditor(editor);
+    return editor;
+}
 
 api::tresult Controller::connect(api::IConnectionPoint* other) {
     if (!other) return api::kInvalidArgument;

@@ -59,6 +59,8 @@ public:
     std::optional<EditorSize> setBaseHeight(double height);
     // The size a new editor opens at: the last computed one, else the file's scale (not kept).
     EditorSize sizeForNewEditor() const;
+    // The size a closing editor had, for the next one.
+    void rememberEditorSize(EditorSize size) noexcept { editor_ = size; }
 
     double hostScale() const noexcept { return hostScale_; }
     void setHostScale(double scale) noexcept;

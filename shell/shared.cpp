@@ -1,5 +1,7 @@
 #include "shell/shared.h"
 
+#include "gfx/gfx.h"
+
 namespace jsfx::vst3 {
 
 namespace {

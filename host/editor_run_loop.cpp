@@ -1,0 +1,88 @@
+#include "host/editor_run_loop.h"
+
+#include <poll.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/clock.h"
+
+namespace korvante::host {
+namespace {
+
+double nowMs() { return platform::preciseSeconds() * 1000.0; }
+
+}  // namespace
+
+vst3::tresult EditorRunLoop::registerEventHandler(vst3::IEventHandler* handler, vst3::FileDescriptor fd) {
+    if (!handler || fd < 0) return vst3::kInvalidArgument;
+    fds_.push_back({vst3::Ptr<vst3::IEventHandler>::share(handler), fd});
+    return vst3::kResultOk;
+}
+
+vst3::tresult EditorRunLoop::unregisterEventHandler(vst3::IEventHandler* handler) {
+    const auto before = fds_.size();
+    std::erase_if(fds_, [&](const Watched& w) { return w.handler.get() == handler; });
+    return fds_.size() != before ? vst3::kResultOk : vst3::kInvalidArgument;
+}
+
+vst3::tresult EditorRunLoop::registerTimer(vst3::ITimerHandler* handler, vst3::TimerInterval milliseconds) {
+    if (!handler || milliseconds == 0) return vst3::kInvalidArgument;
+    const auto period = static_cast<double>(milliseconds);
+    timers_.push_back({vst3::Ptr<vst3::ITimerHandler>::share(handler), period, nowMs() + period});
+    return vst3::kResultOk;
+}
+
+vst3::tresult EditorRunLoop::unregisterTimer(vst3::ITimerHandler* handler) {
+    const auto before = timers_.size();
+    std::erase_if(timers_, [&](const Timer& t) { return t.handler.get() == handler; });
+    return timers_.size() != before ? vst3::kResultOk : vst3::kInvalidArgument;
+}
+
+void EditorRunLoop::watchHost(int fd, std::function<void()> onReadable) {
+    hostFd_ = fd;
+    onHostReadable_ = std::move(onReadable);
+}
+
+void EditorRunLoop::runOnce() {
+    double wait = 1000.0;
+    const double start = nowMs();
+    for (const Timer& t : timers_) wait = std::min(wait, t.dueMs - start);
+
+    std::vector<pollfd> polled;
+    std::vector<vst3::Ptr<vst3::IEventHandler>> owners;
+    for (const Watched& w : fds_) {
+        polled.push_back({w.fd, POLLIN, 0});
+        owners.push_back(w.handler);
+    }
+    if (hostFd_ >= 0) polled.push_back({hostFd_, POLLIN, 0});
+    poll(polled.data(), polled.size(), static_cast<int>(std::ceil(std::max(wait, 0.0))));
+
+    // Handlers may unregister themselves or others while called: each is called only while still
+    // registered, through a reference held for the call.
+    for (std::size_t i = 0; i < owners.size(); ++i) {
+        if (!(polled[i].revents & (POLLIN | POLLHUP | POLLERR))) continue;
+        const bool registered = std::any_of(fds_.begin(), fds_.end(), [&](const Watched& w) {
+            return w.handler.get() == owners[i].get();
+        });
+        if (registered) owners[i]->onFDIsSet(polled[i].fd);
+    }
+    if (hostFd_ >= 0 && (polled.back().revents & POLLIN) && onHostReadable_) onHostReadable_();
+
+    const double now = nowMs();
+    std::vector<vst3::Ptr<vst3::ITimerHandler>> due;
+    for (Timer& t : timers_) {
+        if (t.dueMs > now) continue;
+        // A late timer fires once and keeps its rhythm from now, not a burst of missed ticks.
+        t.dueMs = std::max(t.dueMs + t.periodMs, now + 1.0);
+        due.push_back(t.handler);
+    }
+    for (const auto& handler : due) {
+        const bool registered = std::any_of(timers_.begin(), timers_.end(), [&](const Timer& t) {
+            return t.handler.get() == handler.get();
+        });
+        if (registered) handler->onTimer();
+    }
+}
+
+}  // namespace korvante::host

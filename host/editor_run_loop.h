@@ -1,0 +1,41 @@
+#pragma once
+// The editor host's run loop, as a Linux DAW offers it to plug-ins (IRunLoop): file descriptors
+// watched with poll() and timers, all called back on the thread that runs the loop.
+#include <functional>
+#include <vector>
+
+#include "vst3/object.h"
+#include "vst3/run_loop.h"
+
+namespace korvante::host {
+
+class EditorRunLoop final : public vst3::Object<EditorRunLoop, vst3::IRunLoop> {
+public:
+    vst3::tresult VST3_API registerEventHandler(vst3::IEventHandler* handler, vst3::FileDescriptor fd) override;
+    vst3::tresult VST3_API unregisterEventHandler(vst3::IEventHandler* handler) override;
+    vst3::tresult VST3_API registerTimer(vst3::ITimerHandler* handler, vst3::TimerInterval milliseconds) override;
+    vst3::tresult VST3_API unregisterTimer(vst3::ITimerHandler* handler) override;
+
+    // The host's own descriptor (its window's connection) and what to do when it is readable.
+    void watchHost(int fd, std::function<void()> onReadable);
+    // Waits for the next descriptor or timer and calls it back; returns after one round.
+    void runOnce();
+    std::size_t handlerCount() const noexcept { return fds_.size() + timers_.size(); }
+
+private:
+    struct Watched {
+        vst3::Ptr<vst3::IEventHandler> handler;
+        int fd;
+    };
+    struct Timer {
+        vst3::Ptr<vst3::ITimerHandler> handler;
+        double periodMs;
+        double dueMs;
+    };
+    std::vector<Watched> fds_;
+    std::vector<Timer> timers_;
+    int hostFd_ = -1;
+    std::function<void()> onHostReadable_;
+};
+
+}  // namespace korvante::host

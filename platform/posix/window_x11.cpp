@@ -1,0 +1,492 @@
+// The X11 window: its own display connection per window (two editors never share state), a child of
+// the host's parent or a top-level window, pixels shown through MIT-SHM when the server offers it
+// (plain XPutImage otherwise), and X events turned into WindowEvents.
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/cursorfont.h>
+#include <X11/extensions/XShm.h>
+#include <X11/keysym.h>
+#include <sys/ipc.h>
+#include <sys/shm.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+
+#include "platform/window.h"
+
+namespace platform {
+namespace {
+
+// Set while XShmAttach is being tried: the server's refusal arrives as an X error.
+bool shmAttachFailed = false;
+int ignoreShmError(Display*, XErrorEvent*) {
+    shmAttachFailed = true;
+    return 0;
+}
+
+unsigned modifiersOf(unsigned state) {
+    unsigned m = 0;
+    if (state & ShiftMask) m |= kModShift;
+    if (state & ControlMask) m |= kModControl;
+    if (state & Mod1Mask) m |= kModAlt;
+    if (state & Mod4Mask) m |= kModSuper;
+    return m;
+}
+
+WindowKey keyOf(KeySym sym) {
+    switch (sym) {
+    case XK_BackSpace: return WindowKey::backspace;
+    case XK_Tab: case XK_ISO_Left_Tab: return WindowKey::tab;
+    case XK_Return: case XK_KP_Enter: return WindowKey::enter;
+    case XK_Escape: return WindowKey::escape;
+    case XK_space: return WindowKey::space;
+    case XK_End: case XK_KP_End: return WindowKey::end;
+    case XK_Home: case XK_KP_Home: return WindowKey::home;
+    case XK_Left: case XK_KP_Left: return WindowKey::left;
+    case XK_Up: case XK_KP_Up: return WindowKey::up;
+    case XK_Right: case XK_KP_Right: return WindowKey::right;
+    case XK_Down: case XK_KP_Down: return WindowKey::down;
+    case XK_Page_Up: case XK_KP_Page_Up: return WindowKey::pageUp;
+    case XK_Page_Down: case XK_KP_Page_Down: return WindowKey::pageDown;
+    case XK_Insert: case XK_KP_Insert: return WindowKey::insert;
+    case XK_Delete: case XK_KP_Delete: return WindowKey::del;
+    default: return WindowKey::other;
+    }
+}
+
+// The character a key types: Latin-1 keysyms are their code points, 0x01xxxxxx keysyms carry one.
+char32_t characterOf(KeySym sym) {
+    if (sym >= 0x20 && sym <= 0xff) return static_cast<char32_t>(sym);
+    if ((sym & 0xff000000) == 0x01000000) return static_cast<char32_t>(sym & 0x00ffffff);
+    return 0;
+}
+
+class X11Window final : public Window {
+public:
+    X11Window(Display* display, ::Window parent, bool topLevel, int width, int height, EventHandler handler)
+        : display_(display), handler_(std::move(handler)), width_(width), height_(height) {
+        const int screen = DefaultScreen(display_);
+        visual_ = DefaultVisual(display_, screen);
+        depth_ = DefaultDepth(display_, screen);
+        XSetWindowAttributes attributes{};
+        attributes.background_pixel = BlackPixel(display_, screen);
+        attributes.event_mask = ExposureMask | StructureNotifyMask | ButtonPressMask | ButtonReleaseMask |
+                                PointerMotionMask | LeaveWindowMask | KeyPressMask | KeyReleaseMask |
+                                FocusChangeMask;
+        window_ = XCreateWindow(display_, parent, 0, 0, static_cast<unsigned>(std::max(width, 1)),
+                                static_cast<unsigned>(std::max(height, 1)), 0, CopyFromParent, InputOutput,
+                                CopyFromParent, CWBackPixel | CWEventMask, &attributes);
+        gc_ = XCreateGC(display_, window_, 0, nullptr);
+        if (topLevel) {
+            deleteAtom_ = XInternAtom(display_, "WM_DELETE_WINDOW", False);
+            XSetWMProtocols(display_, window_, &deleteAtom_, 1);
+        }
+        useShm_ = XShmQueryExtension(display_) && std::getenv("KORVANTE_NO_SHM") == nullptr;
+        XMapWindow(display_, window_);
+        XFlush(display_);
+    }
+
+    ~X11Window() override {
+        // A host may destroy its parent window (and with it ours) before letting the editor go;
+        // destroying ours again would be an X error, which ends the process by default.
+        handler_ = nullptr;  // the owner is going away: events are only read for DestroyNotify
+        XSync(display_, False);
+        processEvents();
+        releaseImage();
+        for (Cursor c : cursors_)
+            if (c) XFreeCursor(display_, c);
+        XFreeGC(display_, gc_);
+        if (!destroyed_) XDestroyWindow(display_, window_);
+        XCloseDisplay(display_);
+    }
+
+    void setTitle(const std::string& title) { XStoreName(display_, window_, title.c_str()); }
+
+    int eventFd() const override { return ConnectionNumber(display_); }
+    void* nativeHandle() const override { return reinterpret_cast<void*>(window_); }
+    int width() const override { return width_; }
+    int height() const override { return height_; }
+
+    void processEvents() override {
+        while (XPending(display_) > 0) {
+            XEvent event;
+            XNextEvent(display_, &event);
+            dispatch(event);
+        }
+    }
+
+    void resize(int width, int height) override {
+        width_ = std::max(width, 1);
+        height_ = std::max(height, 1);
+        if (destroyed_) return;
+        XResizeWindow(display_, window_, static_cast<unsigned>(width_), static_cast<unsigned>(height_));
+        XFlush(display_);
+    }
+
+    void present(const std::uint32_t* pixels, int width, int height, int span) override {
+        if (destroyed_ || width < 1 || height < 1 || (depth_ != 24 && depth_ != 32) || visual_->c_class != TrueColor) return;
+        if (!image_ || image_->width != width || image_->height != height) createImage(width, height);
+        if (!image_) return;
+        // The server's 24/32-bit TrueColor pixel is 0x00RRGGBB: the engine's pixel without alpha.
+        for (int y = 0; y < height; ++y) {
+            const std::uint32_t* from = pixels + static_cast<std::ptrdiff_t>(y) * span;
+            auto* to = reinterpret_cast<std::uint32_t*>(image_->data + static_cast<std::ptrdiff_t>(y) * image_->bytes_per_line);
+            for (int x = 0; x < width; ++x) to[x] = from[x] | 0xff000000u;
+        }
+        if (shmImage_) {
+            XShmPutImage(display_, window_, gc_, image_, 0, 0, 0, 0, static_cast<unsigned>(width),
+                         static_cast<unsigned>(height), False);
+            // The server reads the segment after the call returns; wait so the next frame cannot tear it.
+            XSync(display_, False);
+        } else {
+            XPutImage(display_, window_, gc_, image_, 0, 0, 0, 0, static_cast<unsigned>(width),
+                      static_cast<unsigned>(height));
+            XFlush(display_);
+        }
+    }
+
+    void setCursor(WindowCursor cursor) override {
+        const auto index = static_cast<std::size_t>(cursor);
+        if (index == currentCursor_ || destroyed_) return;
+        if (!cursors_[index]) {
+            static constexpr std::array<unsigned, 5> kShapes{XC_left_ptr, XC_sb_h_double_arrow, XC_sb_v_double_arrow,
+                                                             XC_fleur, XC_hand2};
+            cursors_[index] = XCreateFontCursor(display_, kShapes[index]);
+        }
+        XDefineCursor(display_, window_, cursors_[index]);
+        XFlush(display_);
+        currentCursor_ = index;
+    }
+
+    void takeFocus() override {
+        if (destroyed_) return;
+        XSetInputFocus(display_, window_, RevertToParent, CurrentTime);
+        XFlush(display_);
+    }
+
+    unsigned modifiers() const override { return modifiers_; }
+
+    int popupMenu(const std::vector<PopupItem>& items, int x, int y) override;
+
+private:
+    void createImage(int width, int height) {
+        releaseImage();
+        if (useShm_) {
+            image_ = XShmCreateImage(display_, visual_, static_cast<unsigned>(depth_), ZPixmap, nullptr, &shm_,
+                                     static_cast<unsigned>(width), static_cast<unsigned>(height));
+            if (image_) {
+                shm_.shmid = shmget(IPC_PRIVATE, static_cast<std::size_t>(image_->bytes_per_line) * static_cast<std::size_t>(height),
+                                    IPC_CREAT | 0600);
+                void* memory = shm_.shmid >= 0 ? shmat(shm_.shmid, nullptr, 0) : reinterpret_cast<void*>(-1);
+                if (memory != reinterpret_cast<void*>(-1)) {
+                    shm_.shmaddr = image_->data = static_cast<char*>(memory);
+                    shm_.readOnly = False;
+                    shmAttachFailed = false;
+                    XErrorHandler previous = XSetErrorHandler(ignoreShmError);
+                    XShmAttach(display_, &shm_);
+                    XSync(display_, False);
+                    XSetErrorHandler(previous);
+                    // Marked for removal now: the segment goes away with the last detach, even after a crash.
+                    shmctl(shm_.shmid, IPC_RMID, nullptr);
+                    if (!shmAttachFailed) {
+                        shmImage_ = true;
+                        return;
+                    }
+                    shmdt(memory);
+                } else if (shm_.shmid >= 0) {
+                    shmctl(shm_.shmid, IPC_RMID, nullptr);
+                }
+                image_->data = nullptr;
+                XDestroyImage(image_);
+                image_ = nullptr;
+            }
+            useShm_ = false;  // the server refused once; plain images from now on
+        }
+        const std::size_t bytes = static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4;
+        char* data = static_cast<char*>(std::malloc(bytes));
+        if (!data) return;
+        image_ = XCreateImage(display_, visual_, static_cast<unsigned>(depth_), ZPixmap, 0, data,
+                              static_cast<unsigned>(width), static_cast<unsigned>(height), 32, width * 4);
+        if (!image_) std::free(data);
+    }
+
+    void releaseImage() {
+        if (!image_) return;
+        if (shmImage_) {
+            XShmDetach(display_, &shm_);
+            XSync(display_, False);
+            shmdt(shm_.shmaddr);
+            image_->data = nullptr;
+        }
+        XDestroyImage(image_);  // frees a plain image's data too
+        image_ = nullptr;
+        shmImage_ = false;
+    }
+
+    void dispatch(XEvent& event) {
+        WindowEvent e{WindowEvent::Type::expose};
+        switch (event.type) {
+        case Expose:
+            if (event.xexpose.count != 0) return;
+            break;
+        case ConfigureNotify:
+            if (event.xconfigure.width == width_ && event.xconfigure.height == height_ && configured_) return;
+            configured_ = true;
+            width_ = event.xconfigure.width;
+            height_ = event.xconfigure.height;
+            e.type = WindowEvent::Type::configure;
+            e.width = width_;
+            e.height = height_;
+            break;
+        case ButtonPress:
+        case ButtonRelease: {
+            modifiers_ = modifiersOf(event.xbutton.state);
+            e.x = event.xbutton.x;
+            e.y = event.xbutton.y;
+            e.modifiers = modifiers_;
+            const unsigned b = event.xbutton.button;
+            if (b >= 4 && b <= 5) {
+                if (event.type == ButtonRelease) return;
+                e.type = WindowEvent::Type::scroll;
+                e.dy = b == 4 ? 1.0 : -1.0;
+                break;
+            }
+            if (b == 6 || b == 7) return;  // horizontal wheel
+            e.type = event.type == ButtonPress ? WindowEvent::Type::buttonPress : WindowEvent::Type::buttonRelease;
+            e.button = static_cast<int>(b);
+            break;
+        }
+        case MotionNotify:
+            modifiers_ = modifiersOf(event.xmotion.state);
+            e.type = WindowEvent::Type::motion;
+            e.x = event.xmotion.x;
+            e.y = event.xmotion.y;
+            e.modifiers = modifiers_;
+            break;
+        case LeaveNotify:
+            e.type = WindowEvent::Type::leave;
+            break;
+        case KeyPress:
+        case KeyRelease: {
+            // Modifier state after this key: Shift pressed now counts as held.
+            modifiers_ = modifiersOf(event.xkey.state);
+            char text[16];
+            KeySym sym = NoSymbol;
+            XLookupString(&event.xkey, text, sizeof text, &sym, nullptr);
+            e.type = event.type == KeyPress ? WindowEvent::Type::keyPress : WindowEvent::Type::keyRelease;
+            e.modifiers = modifiers_;
+            e.key = keyOf(sym);
+            if (e.key == WindowKey::other) {
+                // Letters as the unshifted key, like other platforms report them; the program decides.
+                const KeySym plain = XLookupKeysym(&event.xkey, 0);
+                const char32_t c = characterOf(plain >= XK_a && plain <= XK_z ? plain : sym);
+                if (c != 0) {
+                    e.key = WindowKey::character;
+                    e.character = c;
+                }
+            }
+            break;
+        }
+        case DestroyNotify:
+            if (event.xdestroywindow.window == window_) destroyed_ = true;
+            return;
+        case FocusIn: e.type = WindowEvent::Type::focusIn; break;
+        case FocusOut: e.type = WindowEvent::Type::focusOut; break;
+        case ClientMessage:
+            if (deleteAtom_ == None || static_cast<Atom>(event.xclient.data.l[0]) != deleteAtom_) return;
+            e.type = WindowEvent::Type::close;
+            break;
+        default: return;
+        }
+        if (handler_) handler_(e);
+    }
+
+    Display* display_;
+    EventHandler handler_;
+    ::Window window_ = 0;
+    GC gc_ = nullptr;
+    Visual* visual_ = nullptr;
+    int depth_ = 0;
+    int width_, height_;
+    bool configured_ = false;
+    bool destroyed_ = false;
+    unsigned modifiers_ = 0;
+    Atom deleteAtom_ = None;
+    bool useShm_ = false;
+    bool shmImage_ = false;
+    XShmSegmentInfo shm_{};
+    XImage* image_ = nullptr;
+    std::array<Cursor, 5> cursors_{};
+    std::size_t currentCursor_ = 0;
+};
+
+// One line of a shown menu: submenus are shown inline, their items indented under their title.
+struct MenuLine {
+    const PopupItem* item;
+    int depth;
+};
+
+void flatten(const std::vector<PopupItem>& items, int depth, std::vector<MenuLine>& out) {
+    for (const PopupItem& item : items) {
+        out.push_back({&item, depth});
+        if (!item.submenu.empty()) flatten(item.submenu, depth + 1, out);
+    }
+}
+
+int X11Window::popupMenu(const std::vector<PopupItem>& items, int x, int y) {
+    std::vector<MenuLine> lines;
+    flatten(items, 0, lines);
+    if (lines.empty()) return 0;
+    constexpr int kLineHeight = 20, kPad = 6, kIndent = 14, kCheck = 16;
+    XFontStruct* font = XLoadQueryFont(display_, "fixed");
+    int width = 80;
+    for (const MenuLine& line : lines) {
+        const auto& label = line.item->label;
+        const int text = font ? XTextWidth(font, label.c_str(), static_cast<int>(label.size()))
+                              : static_cast<int>(label.size()) * 8;
+        width = std::max(width, 2 * kPad + kCheck + line.depth * kIndent + text);
+    }
+    const int height = static_cast<int>(lines.size()) * kLineHeight + 2;
+
+    int rootX = 0, rootY = 0;
+    ::Window child = 0;
+    XTranslateCoordinates(display_, window_, DefaultRootWindow(display_), x, y, &rootX, &rootY, &child);
+    XSetWindowAttributes attributes{};
+    attributes.override_redirect = True;
+    attributes.background_pixel = WhitePixel(display_, DefaultScreen(display_));
+    attributes.event_mask = ExposureMask | ButtonPressMask | ButtonReleaseMask | PointerMotionMask | KeyPressMask;
+    const ::Window popup = XCreateWindow(display_, DefaultRootWindow(display_), rootX, rootY,
+                                         static_cast<unsigned>(width), static_cast<unsigned>(height), 1,
+                                         CopyFromParent, InputOutput, CopyFromParent,
+                                         CWOverrideRedirect | CWBackPixel | CWEventMask, &attributes);
+    GC gc = XCreateGC(display_, popup, 0, nullptr);
+    if (font) XSetFont(display_, gc, font->fid);
+    XMapRaised(display_, popup);
+    XGrabPointer(display_, popup, False, ButtonPressMask | ButtonReleaseMask | PointerMotionMask, GrabModeAsync,
+                 GrabModeAsync, None, None, CurrentTime);
+    XGrabKeyboard(display_, popup, False, GrabModeAsync, GrabModeAsync, CurrentTime);
+
+    const unsigned long black = BlackPixel(display_, DefaultScreen(display_));
+    const unsigned long white = WhitePixel(display_, DefaultScreen(display_));
+    int hover = -1;
+    auto selectable = [&](int i) {
+        return i >= 0 && i < static_cast<int>(lines.size()) && lines[static_cast<std::size_t>(i)].item->id > 0 &&
+               !lines[static_cast<std::size_t>(i)].item->disabled;
+    };
+    auto paint = [&] {
+        for (std::size_t i = 0; i < lines.size(); ++i) {
+            const MenuLine& line = lines[i];
+            const int top = 1 + static_cast<int>(i) * kLineHeight;
+            const bool lit = static_cast<int>(i) == hover && selectable(hover);
+            XSetForeground(display_, gc, lit ? black : white);
+            XFillRectangle(display_, popup, gc, 0, top, static_cast<unsigned>(width), kLineHeight);
+            XSetForeground(display_, gc, lit ? white : black);
+            const int left = kPad + line.depth * kIndent;
+            if (line.item->separator) {
+                XDrawLine(display_, popup, gc, left, top + kLineHeight / 2, width - kPad, top + kLineHeight / 2);
+                continue;
+            }
+            if (line.item->checked) XFillRectangle(display_, popup, gc, left + 3, top + 7, 6, 6);
+            const auto& label = line.item->label;
+            // Submenu titles and disabled items in grey (a TrueColor pixel is 0xRRGGBB).
+            if (line.item->disabled || !line.item->submenu.empty()) XSetForeground(display_, gc, 0x808080);
+            XDrawString(display_, popup, gc, left + kCheck, top + 14, label.c_str(), static_cast<int>(label.size()));
+        }
+        XFlush(display_);
+    };
+
+    auto lineAt = [&](int px, int py) { return px >= 0 && px < width && py >= 1 ? (py - 1) / kLineHeight : -1; };
+    int chosen = 0;
+    bool open = true;
+    // The release of the press that opened the menu chooses nothing unless the pointer moved first.
+    bool armed = false;
+    while (open) {
+        XEvent event;
+        XNextEvent(display_, &event);
+        if (event.xany.window != popup) {
+            // The editor's own events wait; pixels it must show again are shown after the menu.
+            if (event.type == Expose || event.type == ConfigureNotify) dispatch(event);
+            continue;
+        }
+        switch (event.type) {
+        case Expose: paint(); break;
+        case MotionNotify: {
+            const int line = lineAt(event.xmotion.x, event.xmotion.y);
+            armed = true;
+            if (line != hover) {
+                hover = line;
+                paint();
+            }
+            break;
+        }
+        case ButtonPress: armed = true; break;
+        case ButtonRelease: {
+            if (!armed) break;
+            const int line = lineAt(event.xbutton.x, event.xbutton.y);
+            if (selectable(line)) {
+                chosen = lines[static_cast<std::size_t>(line)].item->id;
+                open = false;
+            } else if (line < 0 || line >= static_cast<int>(lines.size())) {
+                open = false;  // released outside: nothing chosen
+            }
+            break;
+        }
+        case KeyPress: {
+            const KeySym sym = XLookupKeysym(&event.xkey, 0);
+            if (sym == XK_Escape) open = false;
+            else if (sym == XK_Return && selectable(hover)) {
+                chosen = lines[static_cast<std::size_t>(hover)].item->id;
+                open = false;
+            } else if (sym == XK_Down || sym == XK_Up) {
+                const int step = sym == XK_Down ? 1 : -1;
+                int next = hover;
+                for (std::size_t n = 0; n < lines.size(); ++n) {
+                    next = (next + step + static_cast<int>(lines.size())) % static_cast<int>(lines.size());
+                    if (selectable(next)) break;
+                }
+                hover = next;
+                paint();
+            }
+            break;
+        }
+        default: break;
+        }
+    }
+    XUngrabKeyboard(display_, CurrentTime);
+    XUngrabPointer(display_, CurrentTime);
+    XFreeGC(display_, gc);
+    XDestroyWindow(display_, popup);
+    if (font) XFreeFont(display_, font);
+    XFlush(display_);
+    // The pressed button's release went to the menu: the editor sees it as released.
+    modifiers_ = 0;
+    return chosen;
+}
+
+}  // namespace
+
+const char* childWindowType() { return "X11EmbedWindowID"; }
+
+std::unique_ptr<Window> Window::createChild(void* parent, int width, int height, EventHandler handler) {
+    if (!parent) return nullptr;
+    Display* display = XOpenDisplay(nullptr);
+    if (!display) return nullptr;
+    return std::make_unique<X11Window>(display, static_cast<::Window>(reinterpret_cast<std::uintptr_t>(parent)),
+                                       false, width, height, std::move(handler));
+}
+
+std::unique_ptr<Window> Window::createTopLevel(const std::string& title, int width, int height,
+                                               EventHandler handler) {
+    Display* display = XOpenDisplay(nullptr);
+    if (!display) return nullptr;
+    auto window = std::make_unique<X11Window>(display, DefaultRootWindow(display), true, width, height,
+                                              std::move(handler));
+    window->setTitle(title);
+    return window;
+}
+
+}  // namespace platform

@@ -1,0 +1,100 @@
+#pragma once
+// A window for the plug-in's editor, and a top-level one for hosts: plain events in, pixels out.
+// One backend per OS (posix/window_x11.cpp); nothing above platform/ sees the window system's types.
+//
+// The window never runs a loop or a thread of its own. Its owner watches eventFd() (on X11 the
+// connection to the display; -1 where the OS delivers events to the thread's message loop) and calls
+// processEvents() when it is readable, from the UI thread that created the window. Events reach the
+// handler from inside processEvents() (and from inside popupMenu(), which runs a short loop of its
+// own until the menu closes).
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace platform {
+
+// Modifier bits as events carry them.
+inline constexpr unsigned kModShift = 1;
+inline constexpr unsigned kModControl = 2;
+inline constexpr unsigned kModAlt = 4;
+inline constexpr unsigned kModSuper = 8;
+
+enum class WindowKey {
+    character, backspace, tab, enter, escape, space, end, home, left, up, right, down,
+    pageUp, pageDown, insert, del, other,
+};
+
+struct WindowEvent {
+    enum class Type {
+        expose,         // the window needs its pixels again
+        configure,      // new size: width, height
+        buttonPress,    // button 1 left, 2 middle, 3 right, others as the system numbers them
+        buttonRelease,
+        motion,
+        leave,
+        scroll,         // dy: +1 per notch away from the user
+        keyPress,
+        keyRelease,
+        focusIn,
+        focusOut,
+        close,          // the user asked to close a top-level window
+    };
+    Type type;
+    double x = 0, y = 0;  // pointer position in window pixels
+    int button = 0;
+    double dy = 0;
+    unsigned modifiers = 0;
+    WindowKey key = WindowKey::other;
+    char32_t character = 0;
+    int width = 0, height = 0;
+};
+
+enum class WindowCursor { arrow, sizeHorizontal, sizeVertical, sizeAll, hand };
+
+// One entry of a pop-up menu as the window draws it.
+struct PopupItem {
+    std::string label;
+    int id = 0;           // returned when chosen; 0 for separators and submenu titles
+    bool separator = false;
+    bool checked = false;
+    bool disabled = false;
+    std::vector<PopupItem> submenu;  // not empty: this item opens it
+};
+
+// The kind of parent window createChild takes, in the plug-in interface's words: "X11EmbedWindowID"
+// on Linux, "HWND" on Windows.
+const char* childWindowType();
+
+class Window {
+public:
+    using EventHandler = std::function<void(const WindowEvent&)>;
+
+    // A child of the host's parent window (on X11 the window id, as the host passes it).
+    static std::unique_ptr<Window> createChild(void* parent, int width, int height, EventHandler handler);
+    // A top-level window with a title, for hosts.
+    static std::unique_ptr<Window> createTopLevel(const std::string& title, int width, int height,
+                                                  EventHandler handler);
+
+    virtual ~Window() = default;
+
+    virtual int eventFd() const = 0;
+    virtual void processEvents() = 0;
+    virtual void* nativeHandle() const = 0;  // what createChild takes as parent
+    virtual int width() const = 0;
+    virtual int height() const = 0;
+    virtual void resize(int width, int height) = 0;
+    // Shows width x height pixels of 0xAARRGGBB (alpha ignored) at the top-left corner; `span` is
+    // pixels per row.
+    virtual void present(const std::uint32_t* pixels, int width, int height, int span) = 0;
+    virtual void setCursor(WindowCursor cursor) = 0;
+    virtual void takeFocus() = 0;
+    virtual unsigned modifiers() const = 0;
+    // Shows a menu at (x, y) window pixels and waits for the choice: an item id, or 0.
+    virtual int popupMenu(const std::vector<PopupItem>& items, int x, int y) = 0;
+    // X resources still held by this process's connection (for tests); -1 where unknown.
+    virtual int openResourceCount() const { return -1; }
+};
+
+}  // namespace platform

@@ -1,0 +1,247 @@
+#include "shell/editor_view.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "gfx/gfx.h"
+#include "gfx/view/view_trace.h"
+#include "platform/clock.h"
+#include "platform/file_dialog.h"
+#include "platform/open_url.h"
+#include "runtime/gmem.h"
+#include "shell/controller.h"
+#include "shell/editor.h"
+
+namespace jsfx::vst3 {
+
+// The product's web page (gfx_site_req).
+inline constexpr const char* kWebPage = "https://ostrel.audio/korvante";
+
+// Forwards the host run loop's timer and readable-connection calls to the view until it detaches;
+// the run loop may hold a reference a moment longer than the view lives.
+class RunLoopLink final : public api::Object<RunLoopLink, api::IEventHandler, api::ITimerHandler> {
+public:
+    explicit RunLoopLink(View* view) : view_(view) {}
+    void VST3_API onFDIsSet(api::FileDescriptor) override {
+        if (view_) view_->onEvents();
+    }
+    void VST3_API onTimer() override {
+        if (view_) view_->onTimer();
+    }
+    void detach() noexcept { view_ = nullptr; }
+
+private:
+    View* view_;
+};
+
+namespace {
+
+view::MouseButton buttonOf(int x11Button) {
+    switch (x11Button) {
+    case 1: return view::MouseButton::left;
+    case 2: return view::MouseButton::middle;
+    case 3: return view::MouseButton::right;
+    default: return view::MouseButton::other;
+    }
+}
+
+view::Key keyOf(platform::WindowKey key) {
+    // The two enumerations list the same keys in the same order.
+    return static_cast<view::Key>(static_cast<int>(key));
+}
+
+std::vector<platform::PopupItem> popupItems(const view::Menu& menu) {
+    std::vector<platform::PopupItem> items;
+    for (const view::MenuEntry& e : menu.entries) {
+        platform::PopupItem& item = items.emplace_back();
+        item.label = e.label;
+        item.id = e.id;
+        item.checked = e.checked;
+        item.disabled = e.disabled;
+        item.separator = e.kind == view::MenuEntry::Kind::separator;
+        if (e.submenu) item.submenu = popupItems(*e.submenu);
+    }
+    return items;
+}
+
+}  // namespace
+
+static_assert(static_cast<int>(platform::WindowKey::other) == static_cast<int>(view::Key::other));
+static_assert(static_cast<int>(platform::WindowKey::del) == static_cast<int>(view::Key::del));
+
+View::View(Editor& editor, Controller& controller)
+    : editor_(editor), controller_(controller), shared_(controller.shared()) {}
+
+std::unique_ptr<View> View::create(Editor& editor, Controller& controller, void* parent, int width, int height,
+                                   api::IRunLoop* runLoop) {
+    std::unique_ptr<View> view(new View(editor, controller));
+    if (!view->shared_) return nullptr;
+    view->core_ = std::make_unique<view::ViewCore>(*view, view->shared_->drawSurface, view->shared_->runner.descriptor(),
+                                                   platform::preciseSeconds);
+    View* self = view.get();
+    view->window_ = platform::Window::createChild(parent, width, height,
+                                                  [self](const platform::WindowEvent& e) { self->onWindowEvent(e); });
+    if (!view->window_) return nullptr;
+    view->setSize(width, height);
+    if (runLoop) {
+        view->runLoop_ = api::Ptr<api::IRunLoop>::share(runLoop);
+        view->link_ = api::Ptr<RunLoopLink>::adopt(new RunLoopLink(self));
+        runLoop->registerEventHandler(view->link_.get(), view->window_->eventFd());
+        runLoop->registerTimer(view->link_.get(), static_cast<api::TimerInterval>(view->core_->timing().periodMs));
+    }
+    return view;
+}
+
+View::~View() {
+    if (link_) {
+        if (runLoop_) {
+            runLoop_->unregisterTimer(link_.get());
+            runLoop_->unregisterEventHandler(link_.get());
+        }
+        link_->detach();
+    }
+    core_.reset();  // trace summary; the menu handler goes
+    if (shared_) flushGMem(shared_->runner.program());
+    window_.reset();
+}
+
+void View::setSize(int width, int height) {
+    if (window_ && (window_->width() != width || window_->height() != height)) window_->resize(width, height);
+    const double scale = frameScale();
+    if (core_) core_->setSize(width / scale, height / scale);
+    dirty_ = true;
+}
+
+void View::onTimer() {
+    if (window_) window_->processEvents();  // events the run loop has not reported yet
+    core_->tick();
+    if (dirty_) draw();
+}
+
+void View::onEvents() {
+    window_->processEvents();
+    if (dirty_) draw();
+}
+
+void View::draw() {
+    dirty_ = false;
+    const double start = platform::preciseSeconds();
+    const int ww = window_->width(), wh = window_->height();
+    pixel::Surface fb = core_->framebuffer();
+    if (fb.empty()) {
+        scaled_.assign(static_cast<std::size_t>(ww) * static_cast<std::size_t>(wh), 0xff000000u);
+        window_->present(scaled_.data(), ww, wh, ww);
+    } else if (fb.width == ww && fb.height == wh) {
+        window_->present(fb.pixels, fb.width, fb.height, fb.span);
+    } else {
+        // A framebuffer of another size than the window (no retina drawing on a scaled display):
+        // nearest pixels, so the picture still fills the window.
+        scaled_.resize(static_cast<std::size_t>(ww) * static_cast<std::size_t>(wh));
+        for (int y = 0; y < wh; ++y) {
+            const pixel::Pixel* row = fb.row(static_cast<int>(static_cast<long long>(y) * fb.height / wh));
+            for (int x = 0; x < ww; ++x)
+                scaled_[static_cast<std::size_t>(y) * static_cast<std::size_t>(ww) + static_cast<std::size_t>(x)] =
+                    row[static_cast<long long>(x) * fb.width / ww];
+        }
+        window_->present(scaled_.data(), ww, wh, ww);
+    }
+    core_->takeUpload();
+    view::trace::addDraw((platform::preciseSeconds() - start) * 1000.0);
+}
+
+void View::onWindowEvent(const platform::WindowEvent& e) {
+    using Type = platform::WindowEvent::Type;
+    const double scale = frameScale();
+    const double x = e.x / scale, y = e.y / scale;
+    switch (e.type) {
+    case Type::expose: dirty_ = true; break;
+    case Type::configure: core_->setSize(e.width / scale, e.height / scale); dirty_ = true; break;
+    case Type::buttonPress: core_->mouseDown(x, y, buttonOf(e.button)); break;
+    case Type::buttonRelease: core_->mouseUp(x, y, buttonOf(e.button)); break;
+    case Type::motion: core_->mouseMove(x, y); break;
+    case Type::leave: core_->mouseExit(); break;
+    case Type::scroll: core_->wheel(x, y, e.dy, false); break;
+    case Type::keyPress:
+    case Type::keyRelease:
+        core_->key({keyOf(e.key), e.character, e.type == Type::keyPress});
+        break;
+    // Focus moves with the pointer on many X desktops; losing it cancels nothing.
+    case Type::focusOut:
+    case Type::focusIn:
+    case Type::close: break;
+    }
+}
+
+bool View::hostKey(const view::KeyInput& input, unsigned modifiers) {
+    hostModifiers_ = modifiers;
+    const bool taken = core_->key(input);
+    hostModifiers_ = 0;
+    return taken;
+}
+
+void View::hostWheel(float notches) {
+    // The pointer stays where the window last saw it.
+    core_->wheel(-1, -1, notches, false);
+}
+
+Program* View::program() {
+    if (!shared_ || shared_->reinitInProgress.load()) return nullptr;
+    return &shared_->runner.program();
+}
+
+double View::frameScale() { return controller_.sizing().hostScale(); }
+
+int View::modifiers() {
+    const unsigned m = (window_ ? window_->modifiers() : 0) | hostModifiers_;
+    int cap = 0;
+    if (m & platform::kModShift) cap |= view::kShiftKey;
+    if (m & platform::kModControl) cap |= view::kControlKey;
+    if (m & platform::kModAlt) cap |= view::kAltKey;
+    if (m & platform::kModSuper) cap |= view::kSuperKey;
+    return cap;
+}
+
+void View::applyRequestedSnapshot() { controller_.applyRequestedSnapshot(); }
+void View::refreshCurrentSnapshot() { controller_.refreshCurrentSnapshot(); }
+void View::captureEditState() { controller_.captureEditState(); }
+void View::syncSlidersToHost(bool report) { controller_.syncSlidersToHost(report); }
+double View::currentUiScale() { return controller_.sizing().currentUiScale(); }
+double View::hostScale() { return controller_.sizing().hostScale(); }
+void View::setUiScale(double scale) { controller_.setUiScale(scale); }
+void View::setBaseWidth(double width) { controller_.setBaseWidth(width); }
+void View::setBaseHeight(double height) { controller_.setBaseHeight(height); }
+void View::openWebPage() { platform::openUrl(kWebPage); }
+
+std::vector<std::string> View::chooseFiles(bool folder) {
+    platform::FileDialogRequest request;
+    request.folder = folder;
+    if (folder) {
+        request.title = "Choose a folder of reference tracks";
+    } else {
+        request.title = "Choose reference tracks";
+        request.filterName = "Audio files";
+        request.patterns = {"*.wav", "*.wave", "*.aif", "*.aiff", "*.aifc", "*.flac",
+                            "*.mp3", "*.m4a",  "*.aac", "*.caf",  "*.ogg"};
+    }
+    return platform::chooseFiles(request);
+}
+
+void View::invalidate() { dirty_ = true; }
+
+void View::setCursor(view::CursorShape shape) {
+    window_->setCursor(static_cast<platform::WindowCursor>(static_cast<int>(shape)));
+}
+
+void View::takeFocus() { window_->takeFocus(); }
+
+int View::popupMenu(const view::Menu& menu, double x, double y) {
+    if (!window_) return 0;
+    const double scale = frameScale();
+    const int chosen = window_->popupMenu(popupItems(menu), static_cast<int>(std::lround(x * scale)),
+                                          static_cast<int>(std::lround(y * scale)));
+    // The button that opened the menu was released inside it.
+    core_->mouseCancel();
+    return chosen;
+}
+
+}  // namespace jsfx::vst3

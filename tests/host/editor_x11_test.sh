@@ -1,0 +1,128 @@
+#!/usr/bin/env bash
+# The editor end to end on a virtual X display of its own: `korvante editor` opens the plug-in's
+# window at its base size, pointer clicks, keys and window resizes from xdotool reach the program,
+# the state survives a closing, and opening and closing the editor 100 times in one process leaves
+# no window, connection or run-loop registration behind.
+#   editor_x11_test.sh KORVANTE_HOST PROBE_MODULE KORVANTE_BUNDLE
+# Exit 77 (skipped) without Xvfb or xdotool.
+set -uo pipefail
+host=$1 probe=$2 bundle=$3
+for tool in Xvfb xdotool xwininfo import; do
+  command -v "$tool" >/dev/null || { echo "skipped: $tool is not installed"; exit 77; }
+done
+
+work=$(mktemp -d)
+display=""
+for n in $(seq 90 140); do
+  if [ ! -e "/tmp/.X11-unix/X$n" ] && [ ! -e "/tmp/.X$n-lock" ]; then display=":$n"; break; fi
+done
+[ -n "$display" ] || { echo "no free display number"; exit 1; }
+Xvfb "$display" -screen 0 1280x1024x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+xvfb=$!
+editor=""
+cleanup() {
+  [ -n "$editor" ] && kill "$editor" 2>/dev/null
+  kill "$xvfb" 2>/dev/null
+  wait 2>/dev/null
+  rm -rf "$work"
+}
+trap cleanup EXIT
+trap "exit 1" INT TERM
+export DISPLAY=$display
+export JSFX_PREFERENCES_DIR=$work/prefs JSFX_GMEM_DIR=$work/gmem OSTREL_PRESETS_DIR=$work/presets
+for _ in $(seq 50); do xwininfo -root >/dev/null 2>&1 && break; sleep 0.1; done
+
+failures=0
+check() {  # check DESCRIPTION COMMAND...
+  if "${@:2}"; then echo "ok: $1"; else echo "FAILED: $1"; failures=$((failures + 1)); fi
+}
+
+# Starts the editor in the background with its output in $work/out; waits for its window.
+start_editor() {
+  "$host" editor "$@" >"$work/out" 2>"$work/err" &
+  editor=$!
+  for _ in $(seq 100); do
+    window=$(xdotool search --name '^KORVANTE$' 2>/dev/null | head -1)
+    [ -n "$window" ] && break
+    sleep 0.1
+  done
+  sleep 0.5  # the first frames
+}
+# Closes it as a terminal's Ctrl+C does and returns its exit code.
+stop_editor() {
+  kill -INT "$editor"
+  wait "$editor"
+  local rc=$?
+  editor=""
+  return $rc
+}
+size_of() { xwininfo -id "$1" | awk '/Width:/{w=$2} /Height:/{h=$2} END{print w "x" h}'; }
+pixel_at() { import -window root -crop "1x1+$1+$2" -depth 8 txt:- | grep -o '#[0-9A-F]\{6\}' | head -1; }
+output_has() { grep -qxF "$1" "$work/out"; }
+
+# The product's module opens at its base size (460 x 690 at scale 1).
+start_editor --module "$bundle"
+check "KORVANTE opens at its base size" test "$(size_of "$window")" = "460x690"
+stop_editor; rc=$?
+check "KORVANTE's editor closes cleanly" test "$rc" = 0
+
+# A state saved by the editor renders.
+python3 - "$work/tone.wav" <<'PY'
+import math, struct, sys, wave
+with wave.open(sys.argv[1], "wb") as w:
+    w.setnchannels(1); w.setsampwidth(2); w.setframerate(48000)
+    w.writeframes(b"".join(struct.pack("<h", int(8000 * math.sin(i * 0.05))) for i in range(4800)))
+PY
+start_editor --module "$bundle" --state "$work/korvante.state"
+stop_editor
+check "the editor saved KORVANTE's state" test -s "$work/korvante.state"
+"$host" render --module "$bundle" --state "$work/korvante.state" "$work/tone.wav" "$work/out.wav" >/dev/null 2>&1
+check "render --state renders with the saved state" test -s "$work/out.wav"
+
+# The probe: clicks, keys and resizes reach the program.
+start_editor --module "$probe" --print-edits --state "$work/probe.state"
+check "probe opens at its base size" test "$(size_of "$window")" = "400x300"
+xdotool mousemove --sync 200 150 click 1
+sleep 0.3
+check "a click reaches the program as an edit" output_has "perform 1 Position = 50.00"
+xdotool mousemove --sync 100 100 mousedown 1
+sleep 0.3
+check "a held button is drawn red under the pointer" test "$(pixel_at 100 100)" = "#E02020"
+xdotool mouseup 1
+xdotool type --delay 100 "a"
+sleep 0.3
+check "a key reaches the program's key queue" output_has "perform 2 Key = 97"
+xdotool windowsize --sync "$window" 600 500
+sleep 0.4
+check "the editor follows the host window's size" test "$(size_of "$window")" = "600x500"
+check "the drawing fills the new size (gfx_w, gfx_h)" test "$(pixel_at 599 499)" = "#102040"
+check "the slider bar scales with gfx_w" test "$(pixel_at 149 490)" = "#30C060"
+import -window root -crop 640x520+0+0 "${EDITOR_SCREENSHOT:-$work/probe.png}"
+# The pop-up menu: items A, B (in Sub), C (in Sub), D, a separator and two more, one line each;
+# D, the fifth line, is item 4.
+xdotool mousemove --sync 50 50 click 3
+sleep 0.5
+import -window root -crop 640x520+0+0 "${EDITOR_MENU_SCREENSHOT:-$work/menu.png}"
+xdotool mousemove --sync 60 141 click 1
+sleep 0.5
+check "the pop-up menu's choice reaches the program" output_has "perform 5 Menu = 4"
+stop_editor; rc=$?
+check "the probe's editor closes cleanly" test "$rc" = 0
+check "the state file was written on closing" test -s "$work/probe.state"
+"$host" state --module "$probe" --load "$work/probe.state" >"$work/state.txt" 2>&1
+check "the saved state holds the clicked value" grep -q "Position.*25" "$work/state.txt"
+
+# A hundred openings and closings in one process leave one window, one editor connection and no
+# run-loop registration behind.
+start_editor --module "$probe" --cycles 100
+for _ in $(seq 100); do grep -q "^cycles" "$work/out" && break; sleep 0.1; done
+check "no run-loop registration is left" grep -qxF "cycles 100, run loop handlers left 0" "$work/out"
+windows=$(xwininfo -root -tree | grep -c '^ *0x')
+check "only the host window and one editor window exist (found $windows)" test "$windows" = 2
+sockets=$(find "/proc/$editor/fd" -lname 'socket:*' | wc -l)
+check "two display connections are open: host and editor (found $sockets)" test "$sockets" = 2
+stop_editor; rc=$?
+check "the cycled editor closes cleanly" test "$rc" = 0
+
+cat "$work/err" >&2
+[ "$failures" = 0 ]
