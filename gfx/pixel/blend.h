@@ -11,6 +11,10 @@
 #include <algorithm>
 #include <type_traits>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "gfx/pixel/paint.h"
 
 namespace jsfx::pixel::blend {
@@ -162,6 +166,32 @@ inline void dispatchBlend(int mode, F&& f) {
     }
 }
 
+#if defined(__SSE2__)
+// Copy::apply of one colour over four pixels at a time. The quotient truncated toward zero is
+// |d − s| × (256 − k) >> 8 with the sign of d − s; the two saturating differences d − s and s − d
+// hold |d − s| on the side of its sign and 0 on the other, so both are scaled and one is added, the
+// other subtracted. Gives the same bytes as Copy::apply.
+inline void copySpanSse2(Pixel* p, int n, Pixel colour, int k) noexcept {
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i source = _mm_set1_epi32(static_cast<int>(colour));
+    const __m128i source16 = _mm_unpacklo_epi8(source, zero);
+    const __m128i keep = _mm_set1_epi16(static_cast<short>(256 - k));
+    auto half = [&](__m128i up, __m128i down) {
+        return _mm_sub_epi16(_mm_add_epi16(source16, _mm_srli_epi16(_mm_mullo_epi16(up, keep), 8)),
+                             _mm_srli_epi16(_mm_mullo_epi16(down, keep), 8));
+    };
+    int i = 0;
+    for (; i + 4 <= n; i += 4) {
+        const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+        const __m128i up = _mm_subs_epu8(d, source), down = _mm_subs_epu8(source, d);
+        const __m128i low = half(_mm_unpacklo_epi8(up, zero), _mm_unpacklo_epi8(down, zero));
+        const __m128i high = half(_mm_unpackhi_epi8(up, zero), _mm_unpackhi_epi8(down, zero));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(p + i), _mm_packus_epi16(low, high));
+    }
+    for (; i < n; ++i) p[i] = Copy::apply(p[i], colour, k);
+}
+#endif
+
 // One row span of a single colour at weight k (1..256).
 template <class B>
 inline void blendSpan(Pixel* p, int n, Pixel colour, int k) noexcept {
@@ -170,6 +200,10 @@ inline void blendSpan(Pixel* p, int n, Pixel colour, int k) noexcept {
             std::fill_n(p, n, colour);
             return;
         }
+#if defined(__SSE2__)
+        copySpanSse2(p, n, colour, k);
+        return;
+#endif
     }
     for (int i = 0; i < n; ++i) p[i] = B::apply(p[i], colour, k);
 }

@@ -30,20 +30,48 @@ void dispatchBlit(int mode, F&& f) {
 }
 
 // One destination row of a scaled blit: source rows upper/lower (the same row for nearest), the
-// vertical fraction fy, and the horizontal sample position P stepping by dP.
+// vertical fraction fy, and the horizontal sample position P stepping by dP. Bilinear pixels
+// interior..interiorEnd-1 have both taps inside the source and skip the clamping.
 template <class B, bool Bilinear, bool UseAlpha>
 void scaledRow(Pixel* out, int count, const Pixel* upper, const Pixel* lower, int fy, long long P, long long dP,
-               const SourceAxis& ax, int k) noexcept {
-    for (int i = 0; i < count; ++i, P += dP) {
-        Pixel s;
-        if constexpr (Bilinear) {
-            const detail::Taps t = detail::taps(P, ax.first, ax.last);
-            s = detail::bilinear(upper[t.j0], upper[t.j1], lower[t.j0], lower[t.j1], t.f, fy);
-        } else {
-            s = upper[detail::nearestIndex(P, ax.first, ax.last)];
+               const SourceAxis& ax, int interior, int interiorEnd, int k) noexcept {
+    auto clamped = [&](int from, int to) {
+        long long at = P + from * dP;
+        for (int i = from; i < to; ++i, at += dP) {
+            Pixel s;
+            if constexpr (Bilinear) {
+                const detail::Taps t = detail::taps(at, ax.first, ax.last);
+                s = detail::bilinear(upper[t.j0], upper[t.j1], lower[t.j0], lower[t.j1], t.f, fy);
+            } else {
+                s = upper[detail::nearestIndex(at, ax.first, ax.last)];
+            }
+            detail::put<B, UseAlpha>(out[i], s, k);
         }
-        detail::put<B, UseAlpha>(out[i], s, k);
+    };
+    if constexpr (!Bilinear) {
+        clamped(0, count);
+    } else {
+        clamped(0, interior);
+        long long at = P + interior * dP - (1LL << (detail::kFixedShift - 1));
+        for (int i = interior; i < interiorEnd; ++i, at += dP) {
+            const int j = static_cast<int>(at >> detail::kFixedShift);
+            const int f = static_cast<int>((at >> (detail::kFixedShift - 8)) & 0xff);
+            detail::put<B, UseAlpha>(out[i], detail::bilinear(upper[j], upper[j + 1], lower[j], lower[j + 1], f, fy), k);
+        }
+        clamped(interiorEnd, count);
     }
+}
+
+// The run of a row's pixels whose bilinear taps both lie within the source's columns (the taps move
+// monotonically, so the pixels that need clamping sit at the ends).
+void unclampedRun(int count, long long P, long long dP, const SourceAxis& ax, int& from, int& to) noexcept {
+    auto needsClamp = [&](int i) {
+        const long long j = (P + i * dP - (1LL << (detail::kFixedShift - 1))) >> detail::kFixedShift;
+        return j < ax.first || j + 1 > ax.last;
+    };
+    from = 0, to = count;
+    while (from < to && needsClamp(from)) ++from;
+    while (to > from && needsClamp(to - 1)) --to;
 }
 
 }  // namespace
@@ -76,6 +104,8 @@ void scaledBlit(Surface dst, Surface src, int dx, int dy, int dw, int dh, float 
     const bool aligned = dP == (1LL << detail::kFixedShift) && (P0 & 0xffff) == 0x8000 &&
                          std::abs(stepY) == 1.0 && (detail::toFixed(sampleY(yb)) & 0xffff) == 0x8000;
     const int blitMode = aligned ? mode & ~kBlitFilterBilinear : mode;
+    int interior = 0, interiorEnd = 0;
+    if (blitMode & kBlitFilterBilinear) unclampedRun(count, P0, dP, ax, interior, interiorEnd);
     dispatchBlit(blitMode, [&](auto b, auto bilinear, auto useAlpha) {
         using B = decltype(b);
         constexpr bool kBilinear = decltype(bilinear)::value, kUseAlpha = decltype(useAlpha)::value;
@@ -84,14 +114,16 @@ void scaledBlit(Surface dst, Surface src, int dx, int dy, int dw, int dh, float 
             const double v = sampleY(y);
             if constexpr (kBilinear) {
                 const detail::Taps t = detail::taps(detail::toFixed(v), ay.first, ay.last);
-                scaledRow<B, true, kUseAlpha>(out, count, src.row(t.j0), src.row(t.j1), t.f, P0, dP, ax, k);
+                scaledRow<B, true, kUseAlpha>(out, count, src.row(t.j0), src.row(t.j1), t.f, P0, dP, ax, interior,
+                                              interiorEnd, k);
             } else {
                 const Pixel* in = src.row(detail::nearestIndex(detail::toFixed(v), ay.first, ay.last));
                 if (std::is_same_v<B, blend::Copy> && !kUseAlpha && k == 256 && aligned && dP > 0) {
-                    std::memcpy(out, in + (P0 >> detail::kFixedShift), static_cast<std::size_t>(count) * sizeof(Pixel));
+                    // memmove: a surface may be blitted onto itself.
+                    std::memmove(out, in + (P0 >> detail::kFixedShift), static_cast<std::size_t>(count) * sizeof(Pixel));
                     continue;
                 }
-                scaledRow<B, false, kUseAlpha>(out, count, in, in, 0, P0, dP, ax, k);
+                scaledRow<B, false, kUseAlpha>(out, count, in, in, 0, P0, dP, ax, 0, 0, k);
             }
         }
     });

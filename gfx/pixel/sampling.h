@@ -8,9 +8,16 @@
 #include <algorithm>
 #include <cmath>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "gfx/pixel/span.h"
 
 namespace jsfx::pixel::detail {
+
+// The per-pixel steps must inline into the row loops, whatever the compiler's size heuristics say.
+#define KORVANTE_PIXEL_INLINE [[gnu::always_inline]] inline
 
 inline constexpr int kFixedShift = 16;
 inline constexpr double kFixedOne = 65536.0;
@@ -57,20 +64,43 @@ inline bool narrowRun(long long& b, long long& e, double vb, double dv, double l
     return b < e;
 }
 
-// Bilinear mix of four pixels (a b on the upper row, c d on the lower) with 8-bit fractions. Pixels
-// of unequal alpha are mixed weighted by alpha, so the colour of transparent pixels does not bleed
-// into the edges of a sprite.
-inline Pixel bilinear(Pixel a, Pixel b, Pixel c, Pixel d, int fx, int fy) noexcept {
+// Bilinear mix of four pixels of equal alpha (a b on the upper row, c d on the lower) in two passes,
+// each channel truncated after each: v = (upper × (256 − fy) + lower × fy) >> 8, then
+// out = (v_left × (256 − fx) + v_right × fx) >> 8. SSE2 where the target has it, otherwise two
+// channels at a time in 16-bit lanes of a 32-bit word; both give the same bytes.
+KORVANTE_PIXEL_INLINE Pixel mixEqualAlpha(Pixel a, Pixel b, Pixel c, Pixel d, int fx, int fy) noexcept {
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i upper = _mm_unpacklo_epi8(_mm_unpacklo_epi32(_mm_cvtsi32_si128(static_cast<int>(a)),
+                                                               _mm_cvtsi32_si128(static_cast<int>(b))), zero);
+    const __m128i lower = _mm_unpacklo_epi8(_mm_unpacklo_epi32(_mm_cvtsi32_si128(static_cast<int>(c)),
+                                                               _mm_cvtsi32_si128(static_cast<int>(d))), zero);
+    const __m128i v = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(upper, _mm_set1_epi16(static_cast<short>(256 - fy))),
+                                                   _mm_mullo_epi16(lower, _mm_set1_epi16(static_cast<short>(fy)))),
+                                     8);
+    const short left = static_cast<short>(256 - fx), right = static_cast<short>(fx);
+    __m128i h = _mm_mullo_epi16(v, _mm_set_epi16(right, right, right, right, left, left, left, left));
+    h = _mm_srli_epi16(_mm_add_epi16(h, _mm_srli_si128(h, 8)), 8);
+    return static_cast<Pixel>(_mm_cvtsi128_si32(_mm_packus_epi16(h, h)));
+#else
+    const Pixel wy0 = static_cast<Pixel>(256 - fy), wy1 = static_cast<Pixel>(fy);
+    const Pixel wx0 = static_cast<Pixel>(256 - fx), wx1 = static_cast<Pixel>(fx);
+    auto lerp = [](Pixel p, Pixel q, Pixel w0, Pixel w1) {  // both lane pairs of two pixels
+        const Pixel rb = (((p & 0xff00ffu) * w0 + (q & 0xff00ffu) * w1) >> 8) & 0xff00ffu;
+        const Pixel ag = ((((p >> 8) & 0xff00ffu) * w0 + ((q >> 8) & 0xff00ffu) * w1) >> 8) & 0xff00ffu;
+        return rb | ag << 8;
+    };
+    return lerp(lerp(a, c, wy0, wy1), lerp(b, d, wy0, wy1), wx0, wx1);
+#endif
+}
+
+// Bilinear mix of four pixels with 8-bit fractions. Pixels of unequal alpha are mixed weighted by
+// alpha, so the colour of transparent pixels does not bleed into the edges of a sprite.
+KORVANTE_PIXEL_INLINE Pixel bilinear(Pixel a, Pixel b, Pixel c, Pixel d, int fx, int fy) noexcept {
+    if (((a ^ b) | (a ^ c) | (a ^ d)) >> 24 == 0) return mixEqualAlpha(a, b, c, d, fx, fy);
     const unsigned w11 = static_cast<unsigned>(fx * fy) >> 8;
     const unsigned w10 = static_cast<unsigned>(fx) - w11, w01 = static_cast<unsigned>(fy) - w11;
     const unsigned w00 = 256u - static_cast<unsigned>(fx) - static_cast<unsigned>(fy) + w11;
-    if (((a ^ b) | (a ^ c) | (a ^ d)) >> 24 == 0) {
-        // Equal alpha: two channels at a time, 16 bits each, no carry between them (weights sum to 256).
-        const Pixel rb = ((a & 0xff00ffu) * w00 + (b & 0xff00ffu) * w10 + (c & 0xff00ffu) * w01 +
-                          (d & 0xff00ffu) * w11) >> 8;
-        const Pixel g = ((a & 0xff00u) * w00 + (b & 0xff00u) * w10 + (c & 0xff00u) * w01 + (d & 0xff00u) * w11) >> 8;
-        return (a & 0xff000000u) | (rb & 0xff00ffu) | (g & 0xff00u);
-    }
     const unsigned wa = w00 * (a >> 24), wb = w10 * (b >> 24), wc = w01 * (c >> 24), wd = w11 * (d >> 24);
     const unsigned total = wa + wb + wc + wd;  // alpha × 256
     if (total == 0) return 0;
@@ -86,20 +116,20 @@ inline Pixel bilinear(Pixel a, Pixel b, Pixel c, Pixel d, int fx, int fy) noexce
 struct Taps {
     int j0, j1, f;
 };
-inline Taps taps(long long fixed, int first, int last) noexcept {
+KORVANTE_PIXEL_INLINE Taps taps(long long fixed, int first, int last) noexcept {
     const long long q = fixed - (1LL << (kFixedShift - 1));
     const long long j = q >> kFixedShift;
     const int f = static_cast<int>((q >> (kFixedShift - 8)) & 0xff);
     return {static_cast<int>(std::clamp<long long>(j, first, last)),
             static_cast<int>(std::clamp<long long>(j + 1, first, last)), f};
 }
-inline int nearestIndex(long long fixed, int first, int last) noexcept {
+KORVANTE_PIXEL_INLINE int nearestIndex(long long fixed, int first, int last) noexcept {
     return static_cast<int>(std::clamp<long long>(fixed >> kFixedShift, first, last));
 }
 
 // Writes one sampled pixel; with the source's alpha the weight is scaled by it.
 template <class B, bool UseAlpha>
-inline void put(Pixel& d, Pixel s, int k) noexcept {
+KORVANTE_PIXEL_INLINE void put(Pixel& d, Pixel s, int k) noexcept {
     if constexpr (UseAlpha) {
         k = blend::withAlpha(k, s >> 24);
         if (k == 0) return;

@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <limits>
+#include <random>
 #include <string>
 
 #include "gfx/pixel/draw.h"
@@ -64,6 +65,28 @@ TEST(PixelBlend, EveryModeMatchesHandComputedPixels) {
         Canvas source(1, 1, c.source);
         scaledBlit(canvas.surface, source.surface, 2, 0, 1, 1, 0, 0, 1, 1, c.opacity, c.mode);
         for (int x = 0; x < 3; ++x) EXPECT_EQ(hex(canvas.at(x, 0)), hex(c.expected)) << c.name << ", pixel " << x;
+    }
+}
+
+TEST(PixelBlend, RowsOfOneColourCombineLikeSinglePixels) {
+    // Filled rows take a faster path than single pixels; every weight must give the same bytes.
+    std::mt19937 random(7);
+    for (int k = 1; k <= 256; ++k) {
+        for (int mode : {kCopy, kAdd, kMultiply}) {
+            const Pixel colour = random();
+            Canvas row(37, 1), single(37, 1);
+            for (int x = 0; x < 37; ++x) {
+                const Pixel p = x < 3 ? colour ^ (0x01010101u * static_cast<unsigned>(x)) : random();
+                putPixel(row.surface, x, 0, p, 1.0f, kCopy);
+                putPixel(single.surface, x, 0, p, 1.0f, kCopy);
+            }
+            const float opacity = static_cast<float>(k) / 256.0f;
+            fillRect(row.surface, 0, 0, 37, 1, Paint{colour, opacity, mode});
+            for (int x = 0; x < 37; ++x) {
+                putPixel(single.surface, x, 0, colour, opacity, mode);
+                ASSERT_EQ(hex(row.at(x, 0)), hex(single.at(x, 0))) << "k " << k << ", mode " << mode << ", x " << x;
+            }
+        }
     }
 }
 

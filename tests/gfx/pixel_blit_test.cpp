@@ -60,6 +60,16 @@ TEST(PixelBlit, OneToOneIsAnExactCopyInEveryFilter) {
     }
 }
 
+TEST(PixelBlit, ASurfaceBlittedOntoItselfInPlaceIsUnchanged) {
+    Pattern canvas(9, 5), original(9, 5);
+    for (int mode : std::initializer_list<int>{kCopy, kCopy | kBilinear | kBlitUseAlpha}) {
+        scaledBlit(canvas.surface, canvas.surface, 0, 0, 9, 5, 0, 0, 9, 5, 1.0f, mode);
+        rotatedBlit(canvas.surface, canvas.surface, 0, 0, 9, 5, 0, 0, 9, 5, 0.0f, true, 1.0f, mode, 0, 0);
+        for (int y = 0; y < 5; ++y)
+            for (int x = 0; x < 9; ++x) ASSERT_EQ(canvas.at(x, y), original.at(x, y)) << mode << ": " << x << "," << y;
+    }
+}
+
 TEST(PixelBlit, BilinearBlendsWhereNearestRepeats) {
     Canvas source(2, 1);
     putPixel(source.surface, 0, 0, argb(255, 0, 0, 0), 1.0f, kCopy);
