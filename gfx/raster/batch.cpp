@@ -4,6 +4,7 @@
 #include <cmath>
 #include <new>
 
+#include "gfx/pixel/blend.h"
 #include "gfx/pixel/draw.h"
 
 // Coverage is accumulated as in scanline rasterisers of the FreeType and Anti-Grain kind: every edge
@@ -29,27 +30,6 @@ double tame(double v) noexcept {
 }
 
 bool finite(const Point& p) noexcept { return !std::isnan(p.x) && !std::isnan(p.y); }
-
-// The copy blend: each channel moves from the colour towards the destination by (256 - k) / 256.
-pixel::Pixel blendCopy(pixel::Pixel dst, pixel::Pixel src, int k) noexcept {
-    pixel::Pixel out = 0;
-    for (int shift = 0; shift < 32; shift += 8) {
-        const int s = static_cast<int>((src >> shift) & 0xffu);
-        const int d = static_cast<int>((dst >> shift) & 0xffu);
-        out |= static_cast<pixel::Pixel>(s + (d - s) * (256 - k) / 256) << shift;
-    }
-    return out;
-}
-
-pixel::Pixel blendAdd(pixel::Pixel dst, pixel::Pixel src, int k) noexcept {
-    pixel::Pixel out = 0;
-    for (int shift = 0; shift < 32; shift += 8) {
-        const unsigned s = (src >> shift) & 0xffu;
-        const unsigned d = (dst >> shift) & 0xffu;
-        out |= std::min(255u, d + ((s * static_cast<unsigned>(k)) >> 8)) << shift;
-    }
-    return out;
-}
 
 }  // namespace
 
@@ -242,10 +222,10 @@ void Batch::composite() noexcept {
                     row[x] = colour;
                     while (x + 1 < stop && cell[x + 1] == 0.0f) row[++x] = colour;
                 } else {
-                    row[x] = blendCopy(row[x], colour, k);
+                    row[x] = pixel::blend::Copy::apply(row[x], colour, k);
                 }
             } else if (blend == pixel::kAdd) {
-                row[x] = blendAdd(row[x], colour, k);
+                row[x] = pixel::blend::Add::apply(row[x], colour, k);
             } else {
                 pixel::putPixel(surface, x, r, colour, c, paint_.mode);
             }
