@@ -3,6 +3,10 @@
 // resolve gfx_dest to a bitmap, turn the colour variables into a paint, and mark the destination as
 // drawn (which clears the framebuffer lazily on the first drawing of a frame). Shared by the shape,
 // blit, image and text functions.
+//
+// Arguments reach the gfx functions as any double at all; the conversions here saturate instead of
+// overflowing, so that NaN, infinities and huge values are ordinary (if useless) input.
+#include <cstdint>
 #include <span>
 
 #include "gfx/gfx.h"
@@ -25,12 +29,25 @@ pixel::Bitmap* bitmapNamed(Gfx& gfx, double number) noexcept;
 
 // Colour from gfx_r, gfx_g, gfx_b and gfx_a2, opacity gfx_a, blend mode from gfx_mode.
 pixel::Paint paintOf(const Program& program) noexcept;
+// A colour component 0..1 as a byte: times 255, truncated toward zero, clamped to 0..255.
+unsigned colourByte(double component) noexcept;
+// Blend mode of gfx_mode: bits 4..7 when they name 1..5, else bit 0 (add or copy).
+int blendMode(double mode) noexcept;
 
 // Before the first drawing into the framebuffer in a frame, clears it to gfx_clear (unless -1 or less).
 void markDrawn(Program& program, Gfx& gfx, pixel::Bitmap& destination) noexcept;
+// Clears the bitmap to the gfx_clear colour (red + 256 × green + 65536 × blue, alpha byte 0) unless
+// gfx_clear is -1 or less.
+void clearToBackground(const Program& program, pixel::Bitmap& bitmap) noexcept;
 
 // One trace line per drawing call when JSFX_GFX_TRACE is set: name(args) and the drawing state.
 bool traceOn() noexcept;
 void trace(const Program& program, const char* name, std::span<const double> args);
+
+// Saturating conversions: truncation toward zero, or floor, into an int32 (NaN gives 0); a double into
+// a float within the float range (NaN stays NaN).
+std::int32_t truncated(double x) noexcept;
+std::int32_t floored(double x) noexcept;
+float narrowed(double x) noexcept;
 
 }  // namespace jsfx::drawing

@@ -6,6 +6,7 @@
 // Frame: the view calls beginFrame, runs the drawing section, then flushPending, and copies
 // framebuffer() to the window when framebufferDrawn() says something was drawn.
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -44,6 +45,13 @@ public:
     // Input from the view: a key press joins the queue (the oldest entries make room beyond 256).
     void queueKey(std::uint32_t code);
 
+    // Slot loader: decodes PNG data into image slot `slot` (0..1023). Returns the slot, or -1 when the
+    // slot is out of range or the data do not decode; the slot is then unchanged.
+    int loadImage(int slot, const std::uint8_t* data, std::size_t size);
+
+    // Adds a shape to the anti-aliased batch; the caller has resolved and marked the destination.
+    void fillPath(pixel::Bitmap& destination, const pixel::Paint& paint, const raster::Path& path);
+
     MenuHandler menuHandler;
     bool heightRefresh = true;
     std::array<std::unique_ptr<pixel::Bitmap>, kImageSlots> images;
@@ -61,6 +69,7 @@ public:
     bool framebufferDrawn_ = false;
     bool firstFrameDone_ = false;
     raster::Batch antiAliased_;
+    raster::Path path_;  // reused by the shape functions, so that steady frames do not allocate
 };
 
 }  // namespace jsfx
