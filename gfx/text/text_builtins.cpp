@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <string_view>
 
+#include "gfx/builtin_call.h"
 #include "gfx/drawing_call.h"
 #include "gfx/text/mask_compositor.h"
 #include "gfx/text/text_routine.h"
@@ -12,19 +13,9 @@
 namespace jsfx::builtin {
 namespace {
 
+using drawing::floored;
+using drawing::truncated;
 using text::TextRect;
-
-// (int)x truncated toward zero; NaN gives 0 and values beyond int32 saturate.
-int truncated(double x) noexcept {
-    if (std::isnan(x)) return 0;
-    return static_cast<int>(std::clamp(std::trunc(x), -2147483648.0, 2147483647.0));
-}
-
-// A pixel position from a coordinate variable: floor, kept within the text routine's range.
-int position(double x) noexcept {
-    if (std::isnan(x)) return 0;
-    return static_cast<int>(std::clamp(std::floor(x), -1e9, 1e9));
-}
 
 std::string_view textOf(const std::string* s) noexcept { return s != nullptr ? std::string_view(*s) : "<bad string>"; }
 
@@ -37,9 +28,9 @@ double selectBuiltinFont(Program& p, Gfx& gfx) noexcept {
 }  // namespace
 
 double gfx_setfont(Program& p, std::span<const double> args) {
+    drawing::traceCall(p, "gfx_setfont", args);
     Gfx* gfx = drawing::surfaceOf(p);
     if (gfx == nullptr) return 0;
-    if (drawing::traceOn()) drawing::trace(p, "gfx_setfont", args);
     if (args.empty()) return selectBuiltinFont(p, *gfx);
     const double number = std::floor(args[0]);
     if (!(number >= 1 && number <= text::Fonts::kSlots)) return selectBuiltinFont(p, *gfx);
@@ -69,7 +60,7 @@ double gfx_drawstr(Program& p, std::span<const double> args) {
     pixel::Bitmap* destination = drawing::destination(p, *gfx);
     if (destination == nullptr || text.empty()) return str;
     gfx->flushPending();
-    TextRect rect{position(p.b.gfx_x), position(p.b.gfx_y), 0, 0};
+    TextRect rect{floored(p.b.gfx_x), floored(p.b.gfx_y), 0, 0};
     int flags = text::kNoClip;
     if (args.size() >= 4) {
         flags = truncated(args[1]) & 0x10F;
@@ -111,7 +102,7 @@ double gfx_drawnumber(Program& p, double n, double ndigits) {
     drawing::markDrawn(p, *gfx, *destination);
     const std::string digits = formatNumber(n, ndigits);
     text::SurfaceTextTarget target(destination->surface(), drawing::paintOf(p));
-    const text::TextRect rect{position(p.b.gfx_x), position(p.b.gfx_y), 0, 0};
+    const text::TextRect rect{floored(p.b.gfx_x), floored(p.b.gfx_y), 0, 0};
     p.b.gfx_x = text::runText(gfx->fonts.currentFont(), digits, rect, text::kNoClip, &target).endX;
     return n;
 }
