@@ -82,6 +82,7 @@ GlyphCache::Glyph& GlyphCache::glyphOf(int faceSlot, int index) {
         const int grow = ((style_ & kStyleBlur) ? 1 : 0) + ((style_ & (kStyleOutline | kStyleShadow)) ? shadowOffset_ : 0);
         g.bounds = {b.x0 - grow, b.y0 - grow, b.w + 2 * grow, b.h + 2 * grow};
         if (style_ & kStyleInvert) g.bounds = unite(g.bounds, {0, -ascent_, g.advance, lineHeight()});
+        if (direction() != Direction::Right) g.bounds = turned(g.bounds, direction() == Direction::Down);
     }
     return g;
 }
@@ -149,6 +150,11 @@ void GlyphCache::rasterise(Glyph& g) {
     } else if (style_ & kStyleShadow) {
         effect.box = {c.box.x0 + shadowOffset_, c.box.y0 + shadowOffset_, c.box.w, c.box.h};
         effect.pixels = c.pixels;
+    }
+    if (direction() != Direction::Right) {
+        const bool clockwise = direction() == Direction::Down;
+        c = turned(c, clockwise);
+        if (!effect.pixels.empty()) effect = turned(effect, clockwise);
     }
     if (masks_.size() + c.pixels.size() + effect.pixels.size() > kMaskBudget) clearMasks();
     g.mask = store(c.pixels);

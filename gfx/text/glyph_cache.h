@@ -62,6 +62,12 @@ public:
     int lineHeight() const noexcept { return ascent_ + descent_; }
     int ascent() const noexcept { return ascent_; }
     int style() const noexcept { return style_; }
+    // Writing direction: left to right, or (the vertical styles) down or up with glyphs turned.
+    enum class Direction { Right, Down, Up };
+    Direction direction() const noexcept {
+        if ((style_ & kStyleVerticalUp) == kStyleVerticalUp) return Direction::Up;
+        return (style_ & kStyleVertical) ? Direction::Down : Direction::Right;
+    }
 
     // The glyph for a code point (never null; control characters are empty and have no width).
     const Glyph& glyph(char32_t codePoint);

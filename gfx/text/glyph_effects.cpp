@@ -65,4 +65,24 @@ Coverage invertInCell(const Coverage& c, int top, int width, int height) {
     return out;
 }
 
+GlyphBox turned(const GlyphBox& b, bool clockwise) noexcept {
+    // Clockwise (x, y) -> (-y, x); anticlockwise (x, y) -> (y, -x).
+    if (clockwise) return {-(b.y0 + b.h - 1), b.x0, b.h, b.w};
+    return {b.y0, -(b.x0 + b.w - 1), b.h, b.w};
+}
+
+Coverage turned(const Coverage& c, bool clockwise) {
+    Coverage out;
+    out.box = turned(c.box, clockwise);
+    out.pixels.resize(c.pixels.size());
+    const int w = c.box.w, h = c.box.h;
+    for (int j = 0; j < out.box.h; ++j) {
+        for (int i = 0; i < out.box.w; ++i) {
+            const std::uint8_t v = clockwise ? at(c, j, h - 1 - i) : at(c, w - 1 - j, i);
+            out.pixels[static_cast<std::size_t>(j * out.box.w + i)] = v;
+        }
+    }
+    return out;
+}
+
 }  // namespace jsfx::text

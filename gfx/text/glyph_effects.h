@@ -22,4 +22,9 @@ Coverage dilate(const Coverage& c, int radius);
 // The cell (0, top, width, height) with the glyph cut out: coverage 255 - c inside the cell.
 Coverage invertInCell(const Coverage& c, int top, int width, int height);
 
+// A quarter turn about the pen position: clockwise (the glyph's top faces right, for text running
+// down) or anticlockwise (top facing left, for text running up).
+GlyphBox turned(const GlyphBox& box, bool clockwise) noexcept;
+Coverage turned(const Coverage& c, bool clockwise);
+
 }  // namespace jsfx::text

@@ -27,8 +27,8 @@ bool touches(const TextRect& clip, int x, int y, const GlyphBox& box) noexcept {
            y + box.y0 < clip.bottom && y + box.y0 + box.h > clip.top;
 }
 
-// Width of one line: advances plus kerning.
-int lineWidth(GlyphCache& font, std::string_view line) {
+// Length of one line along its direction: advances plus kerning.
+int lineAdvance(GlyphCache& font, std::string_view line) {
     long long width = 0;
     const GlyphCache::Glyph* previous = nullptr;
     for (std::size_t pos = 0; pos < line.size();) {
@@ -41,49 +41,90 @@ int lineWidth(GlyphCache& font, std::string_view line) {
     return static_cast<int>(std::max(width, 0LL));
 }
 
-// Draws the glyphs of one line with the pen starting at (x, baseline); effect masks or glyph masks.
-void drawGlyphs(GlyphCache& font, std::string_view line, int x, int baseline, const TextRect& clip,
-                bool effects, TextTarget& target) {
-    // Nothing drawn lies further left than this from its pen position, so the walk can stop early.
+using Direction = GlyphCache::Direction;
+
+// The size a line takes on the surface: its advance across, its height down (turned for vertical text).
+struct LineSize {
+    int width = 0, height = 0;
+};
+LineSize lineSize(GlyphCache& font, int advance) noexcept {
+    if (font.direction() == Direction::Right) return {advance, font.lineHeight()};
+    return {font.lineHeight(), advance};
+}
+
+// Draws the glyphs of one line, the pen starting at (x, y) on the baseline; effect masks or glyph masks.
+void drawGlyphs(GlyphCache& font, std::string_view line, int x, int y, const TextRect& clip, bool effects,
+                TextTarget& target) {
+    const Direction direction = font.direction();
+    // Nothing drawn lies further back than this from its pen position, so the walk can stop early.
     const long long reach = 4LL * font.lineHeight() + 4;
-    long long pen = x;
-    const GlyphCache::Glyph* previous = nullptr;
-    for (std::size_t pos = 0; pos < line.size() && pen - reach < clip.right;) {
-        const GlyphCache::Glyph& g = font.glyph(decodeUtf8(line, pos));
-        if (previous != nullptr) pen += font.kerning(*previous, g);
-        const int px = clampCoordinate(pen);
-        if (touches(clip, px, baseline, g.bounds)) {
-            const MaskView m = effects ? font.effectMask(g) : font.mask(g);
-            if (!m.empty()) target.coverage(px + m.box.x0, baseline + m.box.y0, m, effects);
+    long long pen = direction == Direction::Right ? x : y;
+    const auto ahead = [&] {
+        switch (direction) {
+            case Direction::Right: return pen - reach < clip.right;
+            case Direction::Down: return pen - reach < clip.bottom;
+            case Direction::Up: return pen + reach > clip.top;
         }
-        pen += g.advance;
+        return false;
+    };
+    const GlyphCache::Glyph* previous = nullptr;
+    for (std::size_t pos = 0; pos < line.size() && ahead();) {
+        const GlyphCache::Glyph& g = font.glyph(decodeUtf8(line, pos));
+        const int step = direction == Direction::Up ? -1 : 1;
+        if (previous != nullptr) pen += step * font.kerning(*previous, g);
+        const int px = direction == Direction::Right ? clampCoordinate(pen) : x;
+        const int py = direction == Direction::Right ? y : clampCoordinate(pen);
+        if (touches(clip, px, py, g.bounds)) {
+            const MaskView m = effects ? font.effectMask(g) : font.mask(g);
+            if (!m.empty()) target.coverage(px + m.box.x0, py + m.box.y0, m, effects);
+        }
+        pen += step * g.advance;
         previous = &g;
     }
 }
 
-void drawLine(GlyphCache& font, std::string_view line, int width, const TextRect& q, int flags,
+void drawLine(GlyphCache& font, std::string_view line, int advance, const TextRect& q, int flags,
               TextTarget& target) {
-    const int height = font.lineHeight();
+    const LineSize size = lineSize(font, advance);
     long long x = q.left, y = q.top;
     if (flags & kAlignRight) {
-        x = static_cast<long long>(q.right) - width;
+        x = static_cast<long long>(q.right) - size.width;
     } else if (flags & kAlignCentre) {
-        x = q.left + (static_cast<long long>(q.right) - q.left - width) / 2;
+        x = q.left + (static_cast<long long>(q.right) - q.left - size.width) / 2;
     }
     if (flags & kAlignBottom) {
-        y = static_cast<long long>(q.bottom) - height;
+        y = static_cast<long long>(q.bottom) - size.height;
     } else if (flags & kAlignMiddle) {
-        y = q.top + (static_cast<long long>(q.bottom) - q.top - height) / 2;
+        y = q.top + (static_cast<long long>(q.bottom) - q.top - size.height) / 2;
     }
     const TextRect clip = (flags & kNoClip) ? target.bounds() : intersect(target.bounds(), q);
     if (isEmpty(clip)) return;
     target.setClip(clip);
-    const int left = clampCoordinate(x), baseline = clampCoordinate(y + font.ascent());
-    if (font.style() & (kStyleShadow | kStyleOutline)) drawGlyphs(font, line, left, baseline, clip, true, target);
-    drawGlyphs(font, line, left, baseline, clip, false, target);
-    if ((font.style() & kStyleUnderline) && width > 0) {
-        target.solid(left, clampCoordinate(static_cast<long long>(baseline) + font.underlineOffset()), width,
-                     font.underlineThickness());
+
+    // Pen start on the baseline, and the underline's rectangle.
+    long long penX = x, penY = y;
+    const int offset = font.underlineOffset(), thickness = font.underlineThickness();
+    long long ux = 0, uy = 0, uw = 0, uh = 0;
+    switch (font.direction()) {
+        case Direction::Right:
+            penY = y + font.ascent();
+            ux = x, uy = penY + offset, uw = advance, uh = thickness;
+            break;
+        case Direction::Down:  // glyph tops face right
+            penX = x + (font.lineHeight() - font.ascent());
+            ux = penX - offset - thickness + 1, uy = y, uw = thickness, uh = advance;
+            break;
+        case Direction::Up:  // glyph tops face left
+            penX = x + font.ascent();
+            penY = y + advance;
+            ux = penX + offset, uy = y, uw = thickness, uh = advance;
+            break;
+    }
+    const int px = clampCoordinate(penX), py = clampCoordinate(penY);
+    if (font.style() & (kStyleShadow | kStyleOutline)) drawGlyphs(font, line, px, py, clip, true, target);
+    drawGlyphs(font, line, px, py, clip, false, target);
+    if ((font.style() & kStyleUnderline) && advance > 0) {
+        target.solid(clampCoordinate(ux), clampCoordinate(uy), static_cast<int>(uw), static_cast<int>(uh));
     }
 }
 
@@ -96,15 +137,16 @@ TextResult runFont(GlyphCache& font, std::string_view text, const TextRect& rect
         std::size_t end = text.find('\n', pos);
         if (end == std::string_view::npos) end = text.size();
         const std::string_view line = text.substr(pos, end - pos);
-        const int width = lineWidth(font, line);
+        const int advance = lineAdvance(font, line);
+        const LineSize size = lineSize(font, advance);
         if (target == nullptr) {
-            result.width = std::max(result.width, width);
+            result.width = std::max(result.width, size.width);
         } else {
-            result.endX = clampCoordinate(static_cast<long long>(q.left) + width);
+            result.endX = clampCoordinate(static_cast<long long>(q.left) + size.width);
             result.lastTop = q.top;
-            drawLine(font, line, width, q, flags, *target);
+            drawLine(font, line, advance, q, flags, *target);
         }
-        q.top = clampCoordinate(static_cast<long long>(q.top) + font.lineHeight());
+        q.top = clampCoordinate(static_cast<long long>(q.top) + size.height);
         pos = end + 1;
     }
     if (target == nullptr) {

@@ -5,7 +5,8 @@
 //
 // Lines are split at newline bytes (a final newline starts no line). With a defined font every line
 // is measured on its own, aligned in what is left of the rectangle, drawn, and the rectangle's top
-// moves down by the line height. With the built-in font the whole text is aligned as one block, tab
+// moves down by the line height. Vertical fonts run each line down (or up) with the glyphs turned; a
+// line then takes the line height across and its length down. With the built-in font the whole text is aligned as one block, tab
 // moves 40 pixels, carriage return goes back to the line start and a line is 8 pixels high.
 #include <cstdint>
 #include <string_view>

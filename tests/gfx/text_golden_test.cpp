@@ -29,7 +29,7 @@ const Rgb kPaper{246, 244, 238}, kInk{20, 24, 40}, kGrey{120, 124, 132}, kPanel{
     kRed{200, 40, 40};
 
 std::filesystem::path goldenPath(const std::string& name) {
-    return std::filesystem::path(__FILE__).parent_path() / "golden" / ("text_" + name + ".png");
+    return std::filesystem::path(KORVANTE_GFX_GOLDEN_DIR) / ("text_" + name + ".png");
 }
 
 // Draws `text` at (x, y) in face/size/style; returns where it ended.
@@ -150,6 +150,20 @@ TEST(TextGolden, StyleEffects) {
         y += fonts.currentFont()->lineHeight() + 6;
     }
     checkGolden("effects", canvas);
+}
+
+TEST(TextGolden, VerticalText) {
+    Canvas canvas(200, 220, kPaper);
+    Fonts fonts;
+    fonts.settings = {0.95, 4};
+    const TextRect down{10, 10, 60, 210}, up{80, 10, 130, 210}, centred{140, 10, 190, 210};
+    for (const TextRect& r : {down, up, centred}) canvas.frame(r, kGrey);
+    canvas.colour = kInk;
+    draw(canvas, fonts, "Arial", 20, kStyleVertical | kStyleUnderline, "Down the side", down, 0);
+    draw(canvas, fonts, "Futura", 20, kStyleVerticalUp, "Up the side", up, kAlignBottom);
+    canvas.colour = kRed;
+    draw(canvas, fonts, "Arial", 16, kStyleVertical | kStyleBold, "Centred", centred, kAlignCentre | kAlignMiddle);
+    checkGolden("vertical", canvas);
 }
 
 TEST(TextGolden, HardEdgesWithoutAntiAliasing) {

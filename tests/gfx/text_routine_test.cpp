@@ -140,6 +140,24 @@ TEST_F(Arial20, AlignsEachLineInTheRectangle) {
     }
 }
 
+TEST_F(Arial20, VerticalLinesTakeTheLineHeightAcrossAndTheirLengthDown) {
+    const int length = measure(font, "Tuner").width;
+    for (const int style : {int(kStyleVertical), int(kStyleVerticalUp)}) {
+        fonts.define(1, "Arial", 20, style);
+        fonts.select(1);
+        GlyphCache* vertical = fonts.currentFont();
+        const TextResult m = measure(vertical, "Tuner");
+        EXPECT_EQ(m.width, vertical->lineHeight()) << style;
+        EXPECT_EQ(m.height, length) << style;
+        // Every glyph lands inside the column the line takes.
+        Canvas canvas(100, 200, {});
+        const TextResult r = runText(vertical, "Tuner", {30, 40, 0, 0}, kNoClip, &canvas);
+        EXPECT_EQ(r.endX, 30 + vertical->lineHeight()) << style;
+        EXPECT_FALSE(canvas.inkOutside({30, 39, 30 + vertical->lineHeight(), 41 + length}, {})) << style;
+        EXPECT_TRUE(canvas.inkOutside({0, 0, 0, 0}, {})) << style;
+    }
+}
+
 TEST_F(Arial20, ClipsToTheRectangleUnlessToldNotTo) {
     const std::string text = "Clipped text that runs on";
     const TextRect box{20, 10, 80, 25};  // lower than a line, narrower than the text
