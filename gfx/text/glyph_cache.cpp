@@ -14,6 +14,7 @@ namespace {
 constexpr float kSyntheticSlant = 0.2f;
 constexpr std::size_t kMaxMappedCodePoints = 65536;
 constexpr std::uint8_t kNoFace = 2;
+constexpr std::size_t kKernEntries = 1024;
 
 bool isControl(char32_t c) noexcept { return c < 0x20 || (c >= 0x7F && c < 0xA0); }
 
@@ -37,6 +38,7 @@ bool GlyphCache::define(std::string_view face, int gdiHeight, int style, bool an
     if (primary == nullptr) return false;
 
     faces_ = {};
+    kerns_.clear();
     direct_.fill(0);
     others_.clear();
     clearMasks();
@@ -119,7 +121,15 @@ int GlyphCache::kerning(const Glyph& left, const Glyph& right) {
     if (left.face != right.face || left.face == kNoFace) return 0;
     const FaceAtSize& f = faces_[left.face];
     if (!f.face->hasKerning()) return 0;
-    return roundToInt(static_cast<float>(f.face->kerning(left.index, right.index)) * f.scale);
+    const std::uint64_t key = (static_cast<std::uint64_t>(left.face) << 48 |
+                               static_cast<std::uint64_t>(left.index) << 24 | static_cast<std::uint64_t>(right.index)) + 1;
+    if (kerns_.empty()) kerns_.resize(kKernEntries);
+    KernEntry& e = kerns_[(static_cast<std::size_t>(left.index) * 193 + static_cast<std::size_t>(right.index)) % kKernEntries];
+    if (e.key != key) {
+        e.key = key;
+        e.pixels = roundToInt(static_cast<float>(f.face->kerning(left.index, right.index)) * f.scale);
+    }
+    return e.pixels;
 }
 
 std::uint32_t GlyphCache::store(const std::vector<std::uint8_t>& pixels) {

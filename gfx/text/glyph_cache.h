@@ -106,6 +106,12 @@ private:
     std::array<std::uint32_t, 0x500> direct_{};
     std::unordered_map<char32_t, std::uint32_t> others_;
     std::vector<std::uint8_t> masks_;
+    // Kerning of recent pairs (direct-mapped; the font's own look-up is slow): key 0 is empty.
+    struct KernEntry {
+        std::uint64_t key = 0;
+        int pixels = 0;
+    };
+    std::vector<KernEntry> kerns_;
 };
 
 }  // namespace jsfx::text
