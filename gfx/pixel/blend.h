@@ -1,0 +1,177 @@
+#pragma once
+// Per-pixel combination of a source colour with a destination pixel, one small type per blend mode.
+//
+// Every combine takes a weight k in 0..256: the opacity (and, for blits with kBlitUseAlpha, the source
+// pixel's alpha) as 256ths. All four channels are combined, alpha included, with the same rule as the
+// colour channels (the alpha-write rule); HSV adjust, which is not a per-channel rule, moves the alpha
+// byte towards the source's alpha as copy does.
+//
+// Drawing functions choose the mode once per call (dispatchBlend) and run a row loop templated on it,
+// so the inner loops carry no mode switch.
+#include <algorithm>
+#include <type_traits>
+
+#include "gfx/pixel/paint.h"
+
+namespace jsfx::pixel::blend {
+
+// (int)(opacity × 256 + 0.5) limited to 0..256; NaN gives 0.
+inline int weightOf(float opacity) noexcept {
+    if (!(opacity > 0.0f)) return 0;
+    if (opacity >= 1.0f) return 256;
+    return static_cast<int>(opacity * 256.0f + 0.5f);
+}
+
+// The weight k scaled by a source alpha byte: round(k × alpha / 255), so alpha 255 keeps k.
+inline int withAlpha(int k, unsigned alpha) noexcept {
+    return (k * static_cast<int>(alpha) * 257 + 32768) >> 16;
+}
+
+inline int channel(Pixel p, int shift) noexcept { return static_cast<int>((p >> shift) & 0xffu); }
+inline Pixel place(int value, int shift) noexcept { return static_cast<Pixel>(value) << shift; }
+
+// d + (t − d) × k / 256, the quotient truncated toward zero: moves a channel towards a target.
+inline int towards(int d, int t, int k) noexcept { return d + (t - d) * k / 256; }
+
+// Applies a per-channel target rule to all four channels and moves each towards its target by k.
+template <class Target>
+inline Pixel perChannel(Pixel d, Pixel s, int k, Target target) noexcept {
+    Pixel out = 0;
+    for (int shift = 0; shift < 32; shift += 8) {
+        const int dc = channel(d, shift);
+        out |= place(towards(dc, target(dc, channel(s, shift)), k), shift);
+    }
+    return out;
+}
+
+// Copy: each channel = src + (dst − src) × (256 − k) / 256, truncated toward zero.
+struct Copy {
+    static Pixel apply(Pixel d, Pixel s, int k) noexcept {
+        if (k >= 256) return s;
+        const int keep = 256 - k;
+        Pixel out = 0;
+        for (int shift = 0; shift < 32; shift += 8) {
+            const int sc = channel(s, shift);
+            out |= place(sc + (channel(d, shift) - sc) * keep / 256, shift);
+        }
+        return out;
+    }
+};
+
+// Add: each channel = min(255, dst + (src × k) >> 8).
+struct Add {
+    static Pixel apply(Pixel d, Pixel s, int k) noexcept {
+        Pixel out = 0;
+        for (int shift = 0; shift < 32; shift += 8)
+            out |= place(std::min(255, channel(d, shift) + ((channel(s, shift) * k) >> 8)), shift);
+        return out;
+    }
+};
+
+// Colour dodge: the destination brightened by the source, target = min(255, dst × 256 / (256 − src));
+// a black destination stays black, a white source drives every other value to 255.
+struct Dodge {
+    static Pixel apply(Pixel d, Pixel s, int k) noexcept {
+        return perChannel(d, s, k, [](int dc, int sc) { return std::min(255, dc * 256 / (256 - sc)); });
+    }
+};
+
+// Multiply: target = dst × src / 255, rounded; white leaves the destination, black makes it black.
+struct Multiply {
+    static Pixel apply(Pixel d, Pixel s, int k) noexcept {
+        return perChannel(d, s, k, [](int dc, int sc) { return (dc * sc + 127) / 255; });
+    }
+};
+
+// Overlay: multiply in the destination's dark half, screen in its light half:
+// target = dst < 128 ? 2 × dst × src / 255 : 255 − 2 × (255 − dst) × (255 − src) / 255.
+struct Overlay {
+    static Pixel apply(Pixel d, Pixel s, int k) noexcept {
+        return perChannel(d, s, k, [](int dc, int sc) {
+            return dc < 128 ? 2 * dc * sc / 255 : 255 - 2 * (255 - dc) * (255 - sc) / 255;
+        });
+    }
+};
+
+// HSV adjust: the source colour, read as hue, saturation and value, adjusts the destination's: its hue
+// turns the destination's hue by the same angle (red, hue 0, turns nothing), and its saturation and
+// value, as bytes, scale the destination's by byte / 128 (128 leaves them, 0 removes them, 255 nearly
+// doubles them, limited to full). So the neutral source is (128, 64, 64): hue 0, saturation and value
+// 128. The result is reached by weight k like the other modes; the alpha byte moves towards the
+// source's alpha. Not a hot path: plain float arithmetic, rounded once at the end.
+struct HsvAdjust {
+    struct Hsv {
+        float h, s, v;  // h in sextants 0..6, s and v 0..1
+    };
+    static Hsv toHsv(Pixel p) noexcept {
+        const int r = channel(p, 16), g = channel(p, 8), b = channel(p, 0);
+        const int high = std::max({r, g, b});
+        const float delta = static_cast<float>(high - std::min({r, g, b}));
+        if (delta == 0.0f) return {0.0f, 0.0f, static_cast<float>(high) / 255.0f};
+        float h;
+        if (high == r)
+            h = static_cast<float>(g - b) / delta;
+        else if (high == g)
+            h = 2.0f + static_cast<float>(b - r) / delta;
+        else
+            h = 4.0f + static_cast<float>(r - g) / delta;
+        if (h < 0.0f) h += 6.0f;
+        return {h, delta / static_cast<float>(high), static_cast<float>(high) / 255.0f};
+    }
+    static int toByte(float x) noexcept { return static_cast<int>(std::clamp(x, 0.0f, 1.0f) * 255.0f + 0.5f); }
+    static Pixel fromHsv(float h, float s, float v) noexcept {
+        const int sextant = std::clamp(static_cast<int>(h), 0, 5);
+        const float f = h - static_cast<float>(sextant);
+        const float p = v * (1.0f - s), q = v * (1.0f - s * f), t = v * (1.0f - s * (1.0f - f));
+        float r, g, b;
+        switch (sextant) {
+            case 0: r = v, g = t, b = p; break;
+            case 1: r = q, g = v, b = p; break;
+            case 2: r = p, g = v, b = t; break;
+            case 3: r = p, g = q, b = v; break;
+            case 4: r = t, g = p, b = v; break;
+            default: r = v, g = p, b = q; break;
+        }
+        return place(toByte(r), 16) | place(toByte(g), 8) | place(toByte(b), 0);
+    }
+    static Pixel apply(Pixel d, Pixel s, int k) noexcept {
+        const Hsv by = toHsv(s);
+        const Hsv was = toHsv(d);
+        float h = was.h + by.h;
+        if (h >= 6.0f) h -= 6.0f;
+        const float sScale = static_cast<float>(toByte(by.s)) / 128.0f;
+        const float vScale = static_cast<float>(toByte(by.v)) / 128.0f;
+        const Pixel adjusted = fromHsv(h, std::min(1.0f, was.s * sScale), std::min(1.0f, was.v * vScale));
+        Pixel out = place(towards(channel(d, 24), channel(s, 24), k), 24);
+        for (int shift = 0; shift < 24; shift += 8)
+            out |= place(towards(channel(d, shift), channel(adjusted, shift), k), shift);
+        return out;
+    }
+};
+
+// Calls f with the blend type of a paint or blit mode (any unknown blend is copy).
+template <class F>
+inline void dispatchBlend(int mode, F&& f) {
+    switch (mode & kBlendMask) {
+        case kAdd: f(Add{}); break;
+        case kDodge: f(Dodge{}); break;
+        case kMultiply: f(Multiply{}); break;
+        case kOverlay: f(Overlay{}); break;
+        case kHsvAdjust: f(HsvAdjust{}); break;
+        default: f(Copy{}); break;
+    }
+}
+
+// One row span of a single colour at weight k (1..256).
+template <class B>
+inline void blendSpan(Pixel* p, int n, Pixel colour, int k) noexcept {
+    if constexpr (std::is_same_v<B, Copy>) {
+        if (k >= 256) {
+            std::fill_n(p, n, colour);
+            return;
+        }
+    }
+    for (int i = 0; i < n; ++i) p[i] = B::apply(p[i], colour, k);
+}
+
+}  // namespace jsfx::pixel::blend
