@@ -29,6 +29,11 @@ public:
     void discard() noexcept;
 
 private:
+    bool layOut(int width, int height) noexcept;
+    void addEdge(double x0, double y0, double x1, double y1, double weight) noexcept;
+    void addClippedEdge(double x0, double y0, double x1, double y1, double weight) noexcept;
+    void composite() noexcept;
+
     // Coverage cells, width + 3 per row, and the touched span of each row (see the .cpp).
     std::vector<float> cells_;
     std::vector<std::int32_t> rowStart_, rowEnd_;

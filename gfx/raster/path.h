@@ -26,5 +26,8 @@ void addStroke(Path& path, double x0, double y0, double x1, double y1, double wi
 void addFilledRoundedRect(Path& path, double x, double y, double w, double h, double radius);
 void addRoundedOutline(Path& path, double x, double y, double w, double h, double radius, double lineWidth);
 void addPolygon(Path& path, const Point* points, int count);
+// The area between a polyline and the horizontal line y = base: the points (xs[i], ys[i]) shifted by
+// +0.5, widened by `pad` on both sides, closed along base + 0.5. Nothing for fewer than two points.
+void addArea(Path& path, const double* xs, const double* ys, int count, double base, double pad);
 
 }  // namespace jsfx::raster
