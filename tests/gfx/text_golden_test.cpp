@@ -1,20 +1,13 @@
-// Golden images of text: each scene is drawn into a plain canvas and compared with the PNG of the
-// same name in tests/gfx/golden/. KORVANTE_UPDATE_GOLDEN=1 writes the images instead (look at them
-// before committing).
+// Golden images of the text routine: each scene is drawn into a plain canvas (no pixel engine) and
+// compared with the PNG of the same name in tests/gfx/golden/. KORVANTE_UPDATE_GOLDEN=1 writes the
+// images instead (look at them before committing).
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <string>
 
-#define STB_IMAGE_STATIC
-#define STB_IMAGE_IMPLEMENTATION
-#include <stb/stb_image.h>
-#define STB_IMAGE_WRITE_STATIC
-#define STB_IMAGE_WRITE_IMPLEMENTATION
-#include <stb/stb_image_write.h>
-
+#include "gfx/png_file.h"
 #include "gfx/text/fonts.h"
 #include "gfx/text/text_routine.h"
 #include "text_canvas.h"
@@ -41,21 +34,17 @@ TextResult draw(Canvas& canvas, Fonts& fonts, const char* face, int size, int st
 }
 
 void checkGolden(const std::string& name, const Canvas& canvas) {
-    const std::filesystem::path path = goldenPath(name);
-    const std::vector<std::uint8_t> rgb = canvas.rgb();
-    if (std::getenv("KORVANTE_UPDATE_GOLDEN") != nullptr) {
-        ASSERT_NE(stbi_write_png(path.string().c_str(), canvas.width(), canvas.height(), 3, rgb.data(), canvas.width() * 3), 0);
-        return;
-    }
-    int w = 0, h = 0, channels = 0;
-    stbi_uc* golden = stbi_load(path.string().c_str(), &w, &h, &channels, 3);
-    ASSERT_NE(golden, nullptr) << "missing " << path;
-    ASSERT_EQ(w, canvas.width());
-    ASSERT_EQ(h, canvas.height());
-    std::size_t differing = 0;
-    for (std::size_t i = 0; i < rgb.size(); ++i) differing += golden[i] != rgb[i];
-    stbi_image_free(golden);
-    EXPECT_EQ(differing, 0u) << name << ": the text draws differently from " << path;
+    pixel::Bitmap frame;
+    ASSERT_TRUE(frame.resize(canvas.width(), canvas.height()));
+    const pixel::Surface s = frame.surface();
+    for (int y = 0; y < canvas.height(); ++y)
+        for (int x = 0; x < canvas.width(); ++x) {
+            const Rgb c = canvas.at(x, y);
+            s.row(y)[x] = pixel::argb(255, c.r, c.g, c.b);
+        }
+    const png::GoldenCheck check =
+        png::checkGolden(frame, goldenPath(name), std::filesystem::temp_directory_path() / "korvante-text-golden");
+    EXPECT_TRUE(check.matches) << check.message;
 }
 
 TEST(TextGolden, FacesAtSmallMiddleAndLargeSizes) {
