@@ -1,13 +1,15 @@
 // Text drawing cost: a frame of 200 twelve-character strings from a warm glyph cache, the same frame
 // measured only, and the first drawing at a size not seen before (the cache rebuilt and every glyph
-// rasterised). The target reads every covered mask byte but leaves pixel blending out: that part is
-// the pixel engine's and is measured with it.
+// rasterised). The summing target reads every covered mask byte but leaves pixel blending out; the
+// surface target blends into a bitmap through the pixel engine, as gfx_drawstr does.
 #include <benchmark/benchmark.h>
 
 #include <string>
 #include <vector>
 
+#include "gfx/pixel/bitmap.h"
 #include "gfx/text/fonts.h"
+#include "gfx/text/mask_compositor.h"
 #include "gfx/text/text_routine.h"
 
 namespace {
@@ -38,7 +40,7 @@ std::vector<std::string> frameStrings() {
     return strings;
 }
 
-void drawFrame(GlyphCache* font, const std::vector<std::string>& strings, SummingTarget& target) {
+void drawFrame(GlyphCache* font, const std::vector<std::string>& strings, TextTarget& target) {
     for (std::size_t i = 0; i < strings.size(); ++i) {
         const int x = static_cast<int>(i % 8) * 100, y = static_cast<int>(i / 8) * 24;
         runText(font, strings[i], {x, y, 0, 0}, kNoClip, &target);
@@ -62,6 +64,21 @@ void BM_TextFrameWarm(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * 200);
 }
 BENCHMARK(BM_TextFrameWarm)->Arg(0)->Arg(1)->ArgNames({"futura"})->Unit(benchmark::kMicrosecond);
+
+void BM_TextFrameBlended(benchmark::State& state) {
+    Fonts fonts;
+    fonts.define(0, "Arial", 14, 0);
+    fonts.select(0);
+    const auto strings = frameStrings();
+    jsfx::pixel::Bitmap frame;
+    frame.resize(800, 600);
+    SurfaceTextTarget target(frame.surface(), {0xffe0e0e0u, 1.0f, 0});
+    drawFrame(fonts.currentFont(), strings, target);
+    for (auto _ : state) drawFrame(fonts.currentFont(), strings, target);
+    benchmark::DoNotOptimize(frame.surface().pixels[0]);
+    state.SetItemsProcessed(state.iterations() * 200);
+}
+BENCHMARK(BM_TextFrameBlended)->Unit(benchmark::kMicrosecond);
 
 void BM_TextFrameMeasure(benchmark::State& state) {
     Fonts fonts;

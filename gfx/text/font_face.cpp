@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <limits>
+#include <memory>
 #include <mutex>
 
 #define STB_TRUETYPE_IMPLEMENTATION
@@ -54,56 +55,57 @@ struct Shape {
 }  // namespace
 
 const FontFace* FontFace::of(const FontFile& file) noexcept {
-    // One parsed face per embedded file, made on first use.
+    // One parsed face per embedded file, made on first use and kept for the life of the process.
     struct Entry {
         const unsigned char* bytes = nullptr;
-        FontFace* face = nullptr;
+        std::unique_ptr<FontFace> face;  // null when the file could not be read
     };
     static std::mutex mutex;
     static std::array<Entry, 8> parsed{};
     const std::lock_guard<std::mutex> lock(mutex);
-    for (const Entry& e : parsed) {
-        if (e.bytes == file.bytes.data()) return e.face;
-    }
-    FontFace* face = nullptr;
-    try {
-        auto made = new FontFace();
-        made->info_ = new Info();
-        stbtt_fontinfo& f = made->info_->font;
-        const int offset = stbtt_GetFontOffsetForIndex(file.bytes.data(), 0);
-        if (offset >= 0 && stbtt_InitFont(&f, file.bytes.data(), offset)) {
-            made->glyphCount_ = f.numGlyphs;
-            int ascent = 0, descent = 0, gap = 0;
-            stbtt_GetFontVMetrics(&f, &ascent, &descent, &gap);
-            made->ascent_ = ascent;
-            made->descent_ = -descent;
-            // Windows cell metrics where the face has them: they decide GDI's cell height.
-            if (const stbtt_uint32 os2 = tableOffset(f, "OS/2"); os2 != 0 && readU16(f.data + os2 + 74) > 0) {
-                made->ascent_ = readU16(f.data + os2 + 74);
-                made->descent_ = readU16(f.data + os2 + 76);
-            }
-            const int em = readU16(f.data + f.head + 18);
-            made->underlinePosition_ = em / 10;
-            made->underlineThickness_ = em / 14;
-            if (const stbtt_uint32 post = tableOffset(f, "post"); post != 0) {
-                made->underlinePosition_ = -readS16(f.data + post + 8);
-                made->underlineThickness_ = std::max(1, readS16(f.data + post + 10));
-            }
-            face = made;
-        } else {
-            delete made->info_;
-            delete made;
-        }
-    } catch (...) {
-        face = nullptr;
-    }
+    Entry* free = nullptr;
     for (Entry& e : parsed) {
-        if (e.bytes == nullptr) {
-            e = {file.bytes.data(), face};
-            break;
-        }
+        if (e.bytes == file.bytes.data()) return e.face.get();
+        if (e.bytes == nullptr && free == nullptr) free = &e;
     }
-    return face;
+    std::unique_ptr<FontFace> face;
+    try {
+        face.reset(new FontFace());
+        face->info_ = new Info();
+    } catch (...) {
+        return nullptr;
+    }
+    if (!face->load(file)) face.reset();
+    if (free != nullptr) {
+        free->bytes = file.bytes.data();
+        free->face = std::move(face);
+        return free->face.get();
+    }
+    return nullptr;
+}
+
+bool FontFace::load(const FontFile& file) noexcept {
+    stbtt_fontinfo& f = info_->font;
+    const int offset = stbtt_GetFontOffsetForIndex(file.bytes.data(), 0);
+    if (offset < 0 || !stbtt_InitFont(&f, file.bytes.data(), offset)) return false;
+    glyphCount_ = f.numGlyphs;
+    int ascent = 0, descent = 0, gap = 0;
+    stbtt_GetFontVMetrics(&f, &ascent, &descent, &gap);
+    ascent_ = ascent;
+    descent_ = -descent;
+    // Windows cell metrics where the face has them: they decide GDI's cell height.
+    if (const stbtt_uint32 os2 = tableOffset(f, "OS/2"); os2 != 0 && readU16(f.data + os2 + 74) > 0) {
+        ascent_ = readU16(f.data + os2 + 74);
+        descent_ = readU16(f.data + os2 + 76);
+    }
+    const int em = readU16(f.data + f.head + 18);
+    underlinePosition_ = em / 10;
+    underlineThickness_ = em / 14;
+    if (const stbtt_uint32 post = tableOffset(f, "post"); post != 0) {
+        underlinePosition_ = -readS16(f.data + post + 8);
+        underlineThickness_ = std::max(1, readS16(f.data + post + 10));
+    }
+    return true;
 }
 
 FontFace::~FontFace() { delete info_; }

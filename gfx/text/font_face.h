@@ -52,6 +52,7 @@ public:
 
 private:
     FontFace() = default;
+    bool load(const FontFile& file) noexcept;
     struct Info;
     Info* info_ = nullptr;
     int glyphCount_ = 0;
