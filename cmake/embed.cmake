@@ -20,6 +20,7 @@ function(korvante_embed target symbol file)
     "        \".text\\n\");\n")
   configure_file("${_src}.in" "${_src}" COPYONLY)
   target_sources(${target} PRIVATE "${_src}")
-  # Re-assemble when the embedded file changes.
-  set_source_files_properties("${_src}" PROPERTIES OBJECT_DEPENDS "${_file}")
+  # Re-assemble when the embedded file changes. Source properties belong to a directory: set it where
+  # the target lives, which need not be the directory calling this function.
+  set_source_files_properties("${_src}" TARGET_DIRECTORY ${target} PROPERTIES OBJECT_DEPENDS "${_file}")
 endfunction()
