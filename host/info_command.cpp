@@ -58,8 +58,10 @@ int infoCommand(const Arguments& arguments) {
     Arguments args = arguments;
     const std::string path = takeModuleOption(args);
     if (!args.empty()) {
-        std::fprintf(stderr, "korvante info: unexpected argument '%s'\n", args.front().c_str());
-        return 2;
+        const std::string& a = args.front();
+        return usageError("info", a == "--module" ? "option '--module' needs a value"
+                                  : a.starts_with("-") ? "unknown option '" + a + "'"
+                                                       : "unexpected argument '" + a + "'");
     }
     std::string error;
     auto module = Module::load(path, error);
