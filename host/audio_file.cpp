@@ -4,7 +4,10 @@
 #include <sndfile.h>
 
 #include <array>
+#include <algorithm>
 #include <cctype>
+#include <cstdio>
+#include <cstring>
 #include <utility>
 
 #include "host/output_file.h"
@@ -15,13 +18,64 @@ namespace korvante::host {
 
 namespace {
 
+// The bytes of one sample of a plain encoding; 0 for a compressed one.
+int bytesPerSample(int format) {
+    switch (format & SF_FORMAT_SUBMASK) {
+        case SF_FORMAT_PCM_S8:
+        case SF_FORMAT_PCM_U8:
+        case SF_FORMAT_ULAW:
+        case SF_FORMAT_ALAW:
+            return 1;
+        case SF_FORMAT_PCM_16:
+            return 2;
+        case SF_FORMAT_PCM_24:
+            return 3;
+        case SF_FORMAT_PCM_32:
+        case SF_FORMAT_FLOAT:
+            return 4;
+        case SF_FORMAT_DOUBLE:
+            return 8;
+        default:
+            return 0;
+    }
+}
+
+// The length the header claims. libsndfile cuts a regular file's length to what the file holds and
+// takes a pipe's header at its word; its log keeps the data chunk's claimed size either way
+// ("data : 2147483584 (should be 4052)"). Stream writers (sox, ffmpeg, ours) leave the size at a
+// "length unknown" value, which claims nothing.
+std::int64_t claimedFrames(SNDFILE* file, const SF_INFO& info) {
+    const sf_count_t frames = info.frames;
+    std::string log(8192, '\0');
+    sf_command(file, SFC_GET_LOG_INFO, log.data(), static_cast<int>(log.size()));
+    log.resize(std::strlen(log.c_str()));
+    for (std::size_t at = 0; at < log.size();) {
+        const std::size_t end = std::min(log.find('\n', at), log.size());
+        const std::string line = log.substr(at, end - at);
+        at = end + 1;
+        unsigned long long claimed = 0, held = 0;
+        if (std::sscanf(line.c_str(), "data : %llu", &claimed) != 1 && std::sscanf(line.c_str(), "SSND : %llu", &claimed) != 1)
+            continue;
+        if (claimed == 0 || claimed == 0x7FFFF000 || claimed == 0xFFFFFFFF) return -1;
+        const auto should = line.find("(should be ");
+        if (should != std::string::npos && std::sscanf(line.c_str() + should, "(should be %llu", &held) == 1 &&
+            held > 0 && claimed > held && frames > 0) {
+            if (const int width = bytesPerSample(info.format)) return static_cast<std::int64_t>(claimed / (width * info.channels));
+            return static_cast<std::int64_t>(static_cast<double>(frames) * static_cast<double>(claimed) /
+                                             static_cast<double>(held));
+        }
+        break;
+    }
+    return frames;
+}
+
 class SndfileReader final : public AudioReader {
 public:
     SndfileReader(SNDFILE* file, const SF_INFO& info) : file_(file) {
         format_.sampleRate = info.samplerate;
         format_.channels = info.channels;
         format_.format = info.format;
-        format_.frames = info.frames;
+        format_.frames = claimedFrames(file, info);
     }
     ~SndfileReader() override { sf_close(file_); }
 
@@ -80,8 +134,10 @@ std::string lower(std::string s) {
 
 // The major format an extension names: libsndfile's own list, and the names sox also accepts.
 int majorFormatFor(const std::string& extension, int& preferredSubtype) {
-    static const std::array<std::pair<const char*, int>, 6> kAliases = {{
+    static const std::array<std::pair<const char*, int>, 8> kAliases = {{
         {"wave", SF_FORMAT_WAV},
+        {"ogg", SF_FORMAT_OGG},
+        {"snd", SF_FORMAT_AU},
         {"aif", SF_FORMAT_AIFF},
         {"aifc", SF_FORMAT_AIFF},
         {"oga", SF_FORMAT_OGG},

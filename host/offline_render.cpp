@@ -166,6 +166,11 @@ bool renderStream(Plugin& plugin, int channelCount, double sampleRate, const Fra
     return ok;
 }
 
+void resetPlugin(Plugin& plugin, double sampleRate, int blockSize) {
+    vst3::ProcessSetup other{vst3::kOffline, vst3::kSample64, std::max(blockSize, 1), sampleRate == 48000.0 ? 44100.0 : 48000.0};
+    plugin.processor()->setupProcessing(other);
+}
+
 bool renderOffline(Plugin& plugin, const Audio& input, const RenderOptions& options, RenderResult& result,
                    std::string& error) {
     const std::size_t channels = input.channels.size();

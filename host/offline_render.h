@@ -37,6 +37,12 @@ using FrameSink = std::function<bool(const double* frames, std::size_t count, st
 bool renderStream(Plugin& plugin, int channels, double sampleRate, const FrameSource& source, const FrameSink& sink,
                   const RenderOptions& options, RenderResult& result, std::string& error);
 
+// Brings an inactive plug-in back to the state of a fresh instance between runs. Deactivating and
+// activating again is VST 3's reset, but a plug-in may keep state across it (this one keeps its
+// program's state); every plug-in starts afresh for a new sample rate, so a set-up at another rate
+// at another rate comes before the run's own at `sampleRate`.
+void resetPlugin(Plugin& plugin, double sampleRate, int blockSize);
+
 // The same for audio in memory; the output (same length, rate and channels) goes to result.audio.
 bool renderOffline(Plugin& plugin, const Audio& input, const RenderOptions& options, RenderResult& result,
                    std::string& error);

@@ -35,7 +35,8 @@ struct Job {
 };
 
 // Renders one file; a reason on failure. Warnings go to stderr, the summary to stdout.
-bool renderFile(Plugin& plugin, const Job& job, double rate, const RenderOptions& base, std::string& error) {
+// `reset`: the plug-in has rendered another file before.
+bool renderFile(Plugin& plugin, const Job& job, double rate, const RenderOptions& base, bool reset, std::string& error) {
     auto reader = AudioReader::open(platform::pathFromUtf8(job.in), error);
     if (!reader) {
         error = job.in + ": " + error;
@@ -47,6 +48,7 @@ bool renderFile(Plugin& plugin, const Job& job, double rate, const RenderOptions
         return false;
     }
     if (rate > 0) format.sampleRate = rate;
+    if (reset) resetPlugin(plugin, format.sampleRate, base.blockSize);
     auto writer = AudioWriter::create(platform::pathFromUtf8(job.out), format, error);
     if (!writer) {
         error = job.out + ": " + error;
@@ -145,8 +147,8 @@ int renderCommand(const Arguments& arguments) {
     }
 
     int status = 0;
-    for (const auto& job : jobs) {
-        if (!renderFile(*plugin, job, rate, options, error)) {
+    for (std::size_t k = 0; k < jobs.size(); ++k) {
+        if (!renderFile(*plugin, jobs[k], rate, options, /*reset=*/k > 0, error)) {
             failure(kName, error);
             status = kExitFailure;
         }
