@@ -9,11 +9,11 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libsndfile1-dev libstb-dev libfreetype-dev libfftw3-dev
   fonts-league-spartan fonts-liberation2
-  ardour
+  ardour python3
 )
-# The Windows cross-build and Wine to run it (scripts/test-windows.sh); python3 reads WAV files there.
+# The Windows cross-build and Wine to run it (scripts/test-windows.sh).
 if [ "${1:-}" = "--windows" ]; then
-  packages+=(g++-mingw-w64-x86-64-posix wine64 python3)
+  packages+=(g++-mingw-w64-x86-64-posix wine64)
 fi
 
 missing=()
