@@ -251,10 +251,11 @@ void appendWavSamples(std::string& out, const double* samples, std::size_t count
 }
 
 std::optional<std::string> encodeWav(const Audio& audio, std::string& error) {
+    const Encoding* encoding = writableEncoding(audio.format, error);
+    if (!encoding) return std::nullopt;
     const std::size_t frames = audio.frames();
     auto out = wavHeader(audio.format, audio.channels.size(), audio.sampleRate, frames, error);
     if (!out) return std::nullopt;
-    const Encoding* encoding = writableEncoding(audio.format, error);
     out->reserve(out->size() + frames * audio.channels.size() * static_cast<std::size_t>(encoding->bytes) + 1);
     for (std::size_t i = 0; i < frames; ++i)
         for (const auto& channel : audio.channels) appendSample(*out, i < channel.size() ? channel[i] : 0.0, *encoding);
