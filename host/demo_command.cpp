@@ -53,10 +53,10 @@ std::string heard(const Audio& a) {
 int demoCommand(const Arguments& arguments) {
     Arguments args = arguments;
     const std::string modulePath = takeModuleOption(args);
-    if (args.size() > 1) {
-        std::fprintf(stderr, "korvante demo: usage: korvante demo [DIR] [--module PATH]\n");
-        return 2;
-    }
+    for (const auto& a : args)
+        if (a.starts_with("-"))
+            return usageError("demo", a == "--module" ? "option '--module' needs a value" : "unknown option '" + a + "'");
+    if (args.size() > 1) return usageError("demo", "usage: korvante demo [DIR] [--module PATH]");
     const std::filesystem::path dir = platform::pathFromUtf8(args.empty() ? "korvante-demo" : args[0]);
     std::error_code ec;
     std::filesystem::create_directories(dir, ec);

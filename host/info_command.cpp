@@ -33,7 +33,10 @@ std::string flagNames(vst3::int32 flags) {
     for (const auto& [flag, name] : {std::pair{P::kCanAutomate, "automatable"}, std::pair{P::kIsList, "list"},
                                      std::pair{P::kIsBypass, "bypass"}, std::pair{P::kIsReadOnly, "read-only"},
                                      std::pair{P::kIsHidden, "hidden"}})
-        if (flags & flag) out += out.empty() ? name : std::string(", ") + name;
+        if (flags & flag) {
+            if (!out.empty()) out += ", ";
+            out += name;
+        }
     return out.empty() ? "none" : out;
 }
 
@@ -46,9 +49,12 @@ void printParameters(vst3::IEditController* controller) {
         if (controller->getParameterInfo(i, info) != vst3::kResultOk) continue;
         vst3::String128 text{};
         const bool hasText = controller->getParamStringByValue(info.id, info.defaultNormalizedValue, text) == vst3::kResultOk;
-        std::printf("  %5u  %-24s unit \"%s\", %d steps, default %.6g \"%s\", %s\n", info.id,
-                    ("\"" + utf8(info.title) + "\"").c_str(), utf8(info.units).c_str(), info.stepCount,
-                    info.defaultNormalizedValue, hasText ? utf8(text).c_str() : "", flagNames(info.flags).c_str());
+        // Built by appending: g++ 12 at -O3 warns falsely (-Wrestrict) inside operator+ of strings.
+        std::string title = "\"";
+        title += utf8(info.title);
+        title += '"';
+        std::printf("  %5u  %-24s unit \"%s\", %d steps, default %.6g \"%s\", %s\n", info.id, title.c_str(),
+                    utf8(info.units).c_str(), info.stepCount, info.defaultNormalizedValue, hasText ? utf8(text).c_str() : "", flagNames(info.flags).c_str());
     }
 }
 
@@ -58,8 +64,10 @@ int infoCommand(const Arguments& arguments) {
     Arguments args = arguments;
     const std::string path = takeModuleOption(args);
     if (!args.empty()) {
-        std::fprintf(stderr, "korvante info: unexpected argument '%s'\n", args.front().c_str());
-        return 2;
+        const std::string& a = args.front();
+        return usageError("info", a == "--module" ? "option '--module' needs a value"
+                                  : a.starts_with("-") ? "unknown option '" + a + "'"
+                                                       : "unexpected argument '" + a + "'");
     }
     std::string error;
     auto module = Module::load(path, error);

@@ -1,6 +1,8 @@
 // korvante: a command-line VST 3 host for the KORVANTE module.
 #include <cstdio>
 #include <cstring>
+#include <exception>
+#include <new>
 
 #include "host/commands.h"
 #include "host/plugin.h"
@@ -20,6 +22,22 @@ std::string takeModuleOption(Arguments& args) {
     return platform::utf8FromPath(defaultModulePath());
 }
 
+int usageError(const char* command, const std::string& message) {
+    std::fprintf(stderr, "korvante %s: %s\n", command, message.c_str());
+    return kExitUsage;
+}
+
+int failure(const char* command, const std::string& message) {
+    std::fprintf(stderr, "korvante %s: %s\n", command, message.c_str());
+    return kExitFailure;
+}
+
+bool takeValue(const Arguments& args, std::size_t& i, std::string& value) {
+    if (i + 1 >= args.size()) return false;
+    value = args[++i];
+    return true;
+}
+
 }  // namespace korvante::host
 
 namespace {
@@ -29,8 +47,12 @@ void usage(std::FILE* out) {
                  "usage: korvante COMMAND [OPTIONS]\n"
                  "  info [--module PATH]    show the module's factory, classes, buses, latency and tail\n"
                  "  render IN OUT [--set NAME=VALUE]... [--rate HZ] [--block N] [--no-compensate]\n"
-                 "                          process an audio file; NAME is a parameter id or title, VALUE\n"
-                 "                          a number in its units or one of its value texts\n"
+                 "  render --out-dir DIR IN... [OPTIONS]\n"
+                 "                          process audio files (one after another, through one instance\n"
+                 "                          reset between files); OUT's extension names its format (.wav,\n"
+                 "                          .flac, .ogg, .aiff, ...); NAME is a parameter id or title, VALUE\n"
+                 "                          a number in its units or one of its value texts; --rate HZ\n"
+                 "                          relabels the input's sample rate without resampling\n"
                  "  demo [DIR]              render a synthesised riff through a few settings into DIR\n"
                  "  state [--load FILE] [--set NAME=VALUE]... [--save FILE]\n"
                  "                          save the component state a project keeps, restore it into a new\n"
@@ -40,14 +62,12 @@ void usage(std::FILE* out) {
                  "                          open the plug-in's editor in a window; --print-edits prints every\n"
                  "                          edit, --input loops FILE through the sound, --state restores the\n"
                  "                          state from FILE and saves it there on closing\n"
-                 "All commands take --module PATH (default: the bundle beside this program, else ~/.vst3).\n");
+                 "  moduleinfo [OUT]        write the module's moduleinfo.json (to stdout without OUT)\n"
+                 "All commands take --module PATH (default: the bundle beside this program, else the installed one).\n");
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+int run(int argc, char** argv) {
     using namespace korvante::host;
-    platform::useUtf8Console();
     Arguments args = platform::commandLineArguments(argc, argv);
     if (args.empty()) {
         usage(stderr);
@@ -60,6 +80,7 @@ int main(int argc, char** argv) {
     if (command == "demo") return demoCommand(args);
     if (command == "state") return stateCommand(args);
     if (command == "editor") return editorCommand(args);
+    if (command == "moduleinfo") return moduleInfoCommand(args);
     if (command == "help" || command == "--help" || command == "-h") {
         usage(stdout);
         return 0;
@@ -67,4 +88,18 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "korvante: unknown command '%s'\n", command.c_str());
     usage(stderr);
     return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    platform::useUtf8Console();
+    try {
+        return run(argc, argv);
+    } catch (const std::bad_alloc&) {
+        std::fprintf(stderr, "korvante: out of memory\n");
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "korvante: %s\n", e.what());
+    }
+    return korvante::host::kExitFailure;
 }

@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <utility>
 
 namespace korvante::host {
 
@@ -38,6 +39,43 @@ std::optional<vst3::ParameterInfo> findParameter(vst3::IEditController& controll
     return std::nullopt;
 }
 
+std::string utf8(const vst3::String128 text) {
+    char buffer[512];
+    vst3::toUtf8(text, 128, buffer, sizeof buffer);
+    return buffer;
+}
+
+// The texts of a stepped parameter's values, with their normalised values.
+std::vector<std::pair<std::string, double>> valueTexts(vst3::IEditController& controller,
+                                                       const vst3::ParameterInfo& info) {
+    std::vector<std::pair<std::string, double>> texts;
+    for (int k = 0; k >= 0 && k <= info.stepCount && k <= 1000; ++k) {
+        const double normalized = info.stepCount > 0 ? static_cast<double>(k) / info.stepCount : 0.0;
+        vst3::String128 text{};
+        if (controller.getParamStringByValue(info.id, normalized, text) == vst3::kResultOk)
+            texts.emplace_back(utf8(text), normalized);
+    }
+    return texts;
+}
+
+// "a number from -12 to 12 in steps of 1", with the value texts of a list ("Off, On").
+std::string describeRange(vst3::IEditController& controller, const vst3::ParameterInfo& info, double low,
+                          double high) {
+    char range[160];
+    std::snprintf(range, sizeof range, "a number from %g to %g", std::min(low, high), std::max(low, high));
+    std::string out = range;
+    if (info.stepCount > 0) {
+        std::snprintf(range, sizeof range, " in steps of %g", std::abs(high - low) / info.stepCount);
+        out += range;
+    }
+    if (info.flags & vst3::ParameterInfo::kIsList) {
+        out += ", or one of";
+        const auto texts = valueTexts(controller, info);
+        for (std::size_t i = 0; i < texts.size(); ++i) out += (i ? ", " : " ") + texts[i].first;
+    }
+    return out;
+}
+
 }  // namespace
 
 std::optional<ParameterSetting> resolveSetting(vst3::IEditController& controller, const std::string& assignment,
@@ -54,25 +92,23 @@ std::optional<ParameterSetting> resolveSetting(vst3::IEditController& controller
         error = "unknown parameter '" + name + "'";
         return std::nullopt;
     }
+    // A finite number in the parameter's units (on one of its steps when it has steps), or one of its
+    // value texts. Anything else is refused: the host-facing text conversion reads a leading number
+    // and would take "1,5" as 1.
+    const double low = controller.normalizedParamToPlain(info->id, 0.0);
+    const double high = controller.normalizedParamToPlain(info->id, 1.0);
     if (const auto plain = wholeNumber(value)) {
-        const double low = controller.normalizedParamToPlain(info->id, 0.0);
-        const double high = controller.normalizedParamToPlain(info->id, 1.0);
-        if (*plain < std::min(low, high) || *plain > std::max(low, high)) {
-            char range[128];
-            std::snprintf(range, sizeof range, "%g..%g", std::min(low, high), std::max(low, high));
-            error = "value " + value + " of '" + name + "' is outside " + range;
-            return std::nullopt;
-        }
-        return ParameterSetting{info->id, controller.plainParamToNormalized(info->id, *plain)};
+        const double normalized = controller.plainParamToNormalized(info->id, *plain);
+        const double step = normalized * info->stepCount;
+        const bool onStep = info->stepCount <= 0 || std::abs(step - std::round(step)) < 1e-9;
+        if (*plain >= std::min(low, high) && *plain <= std::max(low, high) && onStep)
+            return ParameterSetting{info->id, normalized};
+    } else {
+        for (const auto& [text, normalized] : valueTexts(controller, *info))
+            if (lower(text) == lower(value)) return ParameterSetting{info->id, normalized};
     }
-    std::u16string wide(value.size() + 1, u'\0');
-    vst3::copyText(wide.data(), wide.size(), value.c_str());
-    vst3::ParamValue normalized = 0;
-    if (controller.getParamValueByString(info->id, wide.data(), normalized) != vst3::kResultOk) {
-        error = "'" + value + "' is no value of '" + name + "'";
-        return std::nullopt;
-    }
-    return ParameterSetting{info->id, normalized};
+    error = "'" + value + "' is no value of '" + name + "': " + describeRange(controller, *info, low, high);
+    return std::nullopt;
 }
 
 }  // namespace korvante::host

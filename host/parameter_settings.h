@@ -1,6 +1,7 @@
 #pragma once
-// "--set NAME=VALUE": a parameter named by its id or its title (any letter case), set to a value in
-// the parameter's own units or to one of its value texts ("Studio", "On").
+// "--set NAME=VALUE": a parameter named by its id or its title (any letter case), set to a finite
+// number in the parameter's own units (on one of its steps, when it has steps) or to one of its value
+// texts ("Studio", "On"), in any letter case. Nothing else is taken.
 #include <optional>
 #include <string>
 #include <vector>

@@ -207,6 +207,9 @@ std::filesystem::path defaultModulePath() {
         if (std::filesystem::exists(candidate, ec)) return candidate;
         if (dir == dir.parent_path() || dir == exe.parent_path().parent_path()) break;
     }
+    // Installed: where hosts look, the user's folder first.
+    for (const auto& folder : platform::vst3Folders())
+        if (std::filesystem::exists(folder / "KORVANTE.vst3", ec)) return folder / "KORVANTE.vst3";
     return platform::userVst3Folder() / "KORVANTE.vst3";
 }
 

@@ -86,8 +86,8 @@ private:
     vst3::Ptr<vst3::IConnectionPoint> componentPoint_, controllerPoint_;
 };
 
-// The module to use when none is named: the bundle beside this executable, else the user's
-// installed one.
+// The module to use when none is named: the bundle beside this executable (a build tree), else the
+// first installed one where hosts look (the user's folder first).
 std::filesystem::path defaultModulePath();
 
 std::string hexId(const char* tuid);

@@ -1,6 +1,11 @@
-// korvante render IN OUT: processes an audio file through the module.
+// korvante render: processes audio files through the module, block by block.
+//   korvante render IN OUT [OPTIONS]
+//   korvante render --out-dir DIR IN... [OPTIONS]
+// Several inputs render one after another through one instance, reset between files.
 #include <charconv>
+#include <cinttypes>
 #include <cstdio>
+#include <set>
 
 #include "host/audio_file.h"
 #include "host/commands.h"
@@ -13,15 +18,77 @@ namespace korvante::host {
 
 namespace {
 
+namespace fs = std::filesystem;
+
+constexpr const char* kName = "render";
+constexpr const char* kUsage =
+    "usage: korvante render IN OUT [--set NAME=VALUE]... [--rate HZ] [--block N] [--no-compensate] [--module PATH]\n"
+    "       korvante render --out-dir DIR IN... [OPTIONS]";
+
 template <class T>
 bool parseNumber(const std::string& text, T& out) {
     const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
     return ec == std::errc() && end == text.data() + text.size();
 }
 
-int fail(const std::string& message) {
-    std::fprintf(stderr, "korvante render: %s\n", message.c_str());
-    return 1;
+struct Job {
+    std::string in, out;
+};
+
+// Renders one file; a reason on failure. Warnings go to stderr, the summary to stdout.
+// `reset`: the plug-in has rendered another file before.
+bool renderFile(Plugin& plugin, const Job& job, double rate, const RenderOptions& base, bool reset, std::string& error) {
+    auto reader = AudioReader::open(platform::pathFromUtf8(job.in), error);
+    if (!reader) {
+        error = job.in + ": " + error;
+        return false;
+    }
+    AudioFormat format = reader->format();
+    if (format.channels > 2) {
+        error = job.in + ": only mono and stereo files";
+        return false;
+    }
+    if (rate > 0) format.sampleRate = rate;
+    if (reset) resetPlugin(plugin, format.sampleRate, base.blockSize);
+    auto writer = AudioWriter::create(platform::pathFromUtf8(job.out), format, error);
+    if (!writer) {
+        error = job.out + ": " + error;
+        return false;
+    }
+
+    RenderOptions options = base;
+    options.progress = terminalProgress(job.in);
+    const std::int64_t claimed = format.frames;
+    std::uint64_t read = 0;
+    const FrameSource source = [&](double* out, std::size_t frames, std::string& why) -> std::int64_t {
+        const std::int64_t got = reader->read(out, frames, why);
+        if (got > 0) read += static_cast<std::uint64_t>(got);
+        if (options.progress && claimed > 0)
+            options.progress(std::min(1.0, static_cast<double>(read) / static_cast<double>(claimed)));
+        return got;
+    };
+    const FrameSink sink = [&](const double* frames, std::size_t count, std::string& why) {
+        return writer->write(frames, count, why);
+    };
+    RenderResult result;
+    const bool rendered = renderStream(plugin, format.channels, format.sampleRate, source, sink, options, result, error);
+    finishProgress(options.progress);
+    if (!rendered) {
+        error = (error.find(job.out) == std::string::npos ? job.in + ": " : "") + error;
+        return false;
+    }
+    if (!writer->finish(error)) return false;
+
+    if (claimed >= 0 && read < static_cast<std::uint64_t>(claimed))
+        std::fprintf(stderr, "korvante render: warning: %s: the header claims %" PRId64 " frames, the file holds %" PRIu64
+                             "; rendered those\n", job.in.c_str(), claimed, read);
+    if (writer->clippedSamples() > 0)
+        std::fprintf(stderr, "korvante render: warning: %s: %" PRIu64 " samples clipped\n", job.out.c_str(),
+                     writer->clippedSamples());
+    std::printf("%s: %" PRIu64 " frames, %d channel(s), %.0f Hz, latency %u samples%s\n", job.out.c_str(), result.frames,
+                format.channels, format.sampleRate, result.latency, options.compensateLatency ? " (compensated)" : "");
+    std::fflush(stdout);
+    return true;
 }
 
 }  // namespace
@@ -30,54 +97,67 @@ int renderCommand(const Arguments& arguments) {
     Arguments args = arguments;
     const std::string modulePath = takeModuleOption(args);
     std::vector<std::string> files, assignments;
-    std::string stateFile;
+    std::string outDir, stateFile, value;
     RenderOptions options;
     double rate = 0;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
-        const bool hasValue = i + 1 < args.size();
-        if (a == "--set" && hasValue) assignments.push_back(args[++i]);
-        else if (a == "--state" && hasValue) stateFile = args[++i];
-        else if (a == "--block" && hasValue) {
-            if (!parseNumber(args[++i], options.blockSize) || options.blockSize < 1 || options.blockSize > 65536)
-                return fail("--block takes a whole number from 1 to 65536");
-        } else if (a == "--rate" && hasValue) {
-            if (!parseNumber(args[++i], rate) || !(rate >= 1000 && rate <= 768000))
-                return fail("--rate takes a sample rate from 1000 to 768000 Hz");
+        const bool takesValue = a == "--set" || a == "--block" || a == "--rate" || a == "--out-dir" || a == "--module" ||
+                                a == "--state";
+        if (takesValue && !takeValue(args, i, value)) return usageError(kName, "option '" + a + "' needs a value");
+        if (a == "--set") assignments.push_back(value);
+        else if (a == "--out-dir") outDir = value;
+        else if (a == "--state") stateFile = value;
+        else if (a == "--block") {
+            if (!parseNumber(value, options.blockSize) || options.blockSize < 1 || options.blockSize > 65536)
+                return usageError(kName, "--block takes a whole number from 1 to 65536, not '" + value + "'");
+        } else if (a == "--rate") {
+            if (!parseNumber(value, rate) || !(rate >= 1000 && rate <= 768000))
+                return usageError(kName, "--rate takes a sample rate from 1000 to 768000 Hz, not '" + value + "'");
         } else if (a == "--no-compensate") options.compensateLatency = false;
-        else if (!a.empty() && a[0] == '-' && a != "-") return fail("unknown option '" + a + "'");
+        else if (!a.empty() && a[0] == '-' && a != "-") return usageError(kName, "unknown option '" + a + "'");
         else files.push_back(a);
     }
-    if (files.size() != 2) return fail("usage: korvante render IN OUT [--set NAME=VALUE]... [--rate HZ] [--block N] [--no-compensate] [--module PATH]");
+
+    std::vector<Job> jobs;
+    if (outDir.empty()) {
+        if (files.size() != 2) return usageError(kName, kUsage);
+        jobs.push_back({files[0], files[1]});
+    } else {
+        if (files.empty()) return usageError(kName, kUsage);
+        std::set<fs::path> outputs;
+        for (const auto& in : files) {
+            const fs::path out = platform::pathFromUtf8(outDir) / platform::pathFromUtf8(in).filename();
+            if (!outputs.insert(out).second)
+                return usageError(kName, "two inputs would both render to " + platform::utf8FromPath(out));
+            jobs.push_back({in, platform::utf8FromPath(out)});
+        }
+        std::error_code ec;
+        fs::create_directories(platform::pathFromUtf8(outDir), ec);
+        if (ec) return failure(kName, outDir + ": " + ec.message());
+    }
 
     std::string error;
-    auto input = readAudio(platform::pathFromUtf8(files[0]), error);
-    if (!input) return fail(files[0] + ": " + error);
-    if (input->channels.empty() || input->channels.size() > 2) return fail(files[0] + ": only mono and stereo files");
-    if (rate > 0) input->sampleRate = rate;
-
     auto module = Module::load(modulePath, error);
-    if (!module) return fail(modulePath + ": " + error);
+    if (!module) return failure(kName, modulePath + ": " + error);
     auto plugin = Plugin::create(*module, error);
-    if (!plugin) return fail(error);
-    if (!stateFile.empty() && !restoreStateFile(*plugin, stateFile, error)) return fail(error);
+    if (!plugin) return failure(kName, error);
+    if (!stateFile.empty() && !restoreStateFile(*plugin, stateFile, error)) return failure(kName, error);
     for (const auto& assignment : assignments) {
-        if (!plugin->controller()) return fail("the module has no controller to resolve --set");
+        if (!plugin->controller()) return failure(kName, "the module has no controller to resolve --set");
         auto setting = resolveSetting(*plugin->controller(), assignment, error);
-        if (!setting) return fail(error);
+        if (!setting) return usageError(kName, error);
         options.settings.push_back(*setting);
     }
 
-    options.progress = terminalProgress("rendering");
-    RenderResult result;
-    const bool ok = renderOffline(*plugin, *input, options, result, error);
-    finishProgress(options.progress);
-    if (!ok) return fail(error);
-    if (!writeAudio(platform::pathFromUtf8(files[1]), result.audio, error)) return fail(files[1] + ": " + error);
-    std::printf("%s: %zu frames, %zu channel(s), %.0f Hz, latency %u samples%s\n", files[1].c_str(),
-                result.audio.frames(), result.audio.channels.size(), result.audio.sampleRate, result.latency,
-                options.compensateLatency ? " (compensated)" : "");
-    return 0;
+    int status = 0;
+    for (std::size_t k = 0; k < jobs.size(); ++k) {
+        if (!renderFile(*plugin, jobs[k], rate, options, /*reset=*/k > 0, error)) {
+            failure(kName, error);
+            status = kExitFailure;
+        }
+    }
+    return status;
 }
 
 }  // namespace korvante::host

@@ -5,6 +5,7 @@
 
 #include "host/commands.h"
 #include "host/offline_render.h"
+#include "host/output_file.h"
 #include "platform/file.h"
 #include "platform/paths.h"
 
@@ -12,10 +13,9 @@ namespace korvante::host {
 
 namespace {
 
-int fail(const std::string& message) {
-    std::fprintf(stderr, "korvante state: %s\n", message.c_str());
-    return 1;
-}
+constexpr const char* kName = "state";
+
+int fail(const std::string& message) { return failure(kName, message); }
 
 std::optional<std::string> readBytes(const std::string& file) {
     std::FILE* f = platform::openFile(platform::pathFromUtf8(file), "rb");
@@ -26,13 +26,6 @@ std::optional<std::string> readBytes(const std::string& file) {
     const bool ok = std::ferror(f) == 0;
     std::fclose(f);
     return ok ? std::optional(bytes) : std::nullopt;
-}
-
-bool writeBytes(const std::string& file, const std::string& bytes) {
-    std::FILE* f = platform::openFile(platform::pathFromUtf8(file), "wb");
-    if (!f) return false;
-    const bool written = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-    return (std::fclose(f) == 0) && written;
 }
 
 // The settings reach the processor the way automation does: in a block of processing (of silence).
@@ -75,12 +68,17 @@ int stateCommand(const Arguments& arguments) {
     const std::string modulePath = takeModuleOption(args);
     std::vector<std::string> assignments;
     std::string saveTo, loadFrom;
+    std::string value;
     for (std::size_t i = 0; i < args.size(); ++i) {
-        const bool hasValue = i + 1 < args.size();
-        if (args[i] == "--set" && hasValue) assignments.push_back(args[++i]);
-        else if (args[i] == "--save" && hasValue) saveTo = args[++i];
-        else if (args[i] == "--load" && hasValue) loadFrom = args[++i];
-        else return fail("usage: korvante state [--load FILE] [--set NAME=VALUE]... [--save FILE] [--module PATH]");
+        const std::string& a = args[i];
+        const bool known = a == "--set" || a == "--save" || a == "--load" || a == "--module";
+        if (!known)
+            return usageError(kName, (a.starts_with("-") ? "unknown option '" + a + "'\n" : "unexpected argument '" + a + "'\n") +
+                                         "usage: korvante state [--load FILE] [--set NAME=VALUE]... [--save FILE] [--module PATH]");
+        if (!takeValue(args, i, value)) return usageError(kName, "option '" + a + "' needs a value");
+        if (a == "--set") assignments.push_back(value);
+        else if (a == "--save") saveTo = value;
+        else if (a == "--load") loadFrom = value;
     }
 
     std::string error;
@@ -97,7 +95,7 @@ int stateCommand(const Arguments& arguments) {
     for (const auto& assignment : assignments) {
         if (!plugin->controller()) return fail("the module has no controller to resolve --set");
         auto setting = resolveSetting(*plugin->controller(), assignment, error);
-        if (!setting) return fail(error);
+        if (!setting) return usageError(kName, error);
         settings.push_back(*setting);
     }
     if (!applySettings(*plugin, settings, error)) return fail(error);
@@ -115,7 +113,9 @@ int stateCommand(const Arguments& arguments) {
     std::printf("restored into a new instance, which saves the same bytes; its parameters:\n");
     if (restored->controller()) printChangedParameters(*restored->controller());
 
-    if (!saveTo.empty() && !writeBytes(saveTo, *saved)) return fail(saveTo + ": cannot write the file");
+    // Through a temporary file: a failed save leaves an existing file as it was, and no empty one.
+    if (!saveTo.empty() && !writeFileBytes(platform::pathFromUtf8(saveTo), *saved, error))
+        return fail(saveTo + ": " + error);
     return 0;
 }
 

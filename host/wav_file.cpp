@@ -9,6 +9,7 @@
 #include <limits>
 #include <system_error>
 
+#include "host/output_file.h"
 #include "platform/file.h"
 #include "platform/paths.h"
 
@@ -178,21 +179,28 @@ std::optional<Audio> decodeWav(std::string_view bytes, std::string& error) {
     return audio;
 }
 
-std::optional<std::string> encodeWav(const Audio& audio, std::string& error) {
-    const int code = audio.format ? audio.format : (wav::kMajorWav | wav::kPcm24);
+namespace {
+
+const Encoding* writableEncoding(int format, std::string& error) {
+    const int code = format ? format : (wav::kMajorWav | wav::kPcm24);
     const Encoding* encoding = (code & ~0xFFFF) == wav::kMajorWav ? encodingFor(code & 0xFFFF) : nullptr;
-    if (!encoding) {
+    if (!encoding)
         error = "the built-in WAV writer cannot write this format (16-, 24-, 32-bit integer and 32-bit float WAV only)";
-        return std::nullopt;
-    }
+    return encoding;
+}
+
+}  // namespace
+
+std::optional<std::string> wavHeader(int format, std::size_t channels, double sampleRate,
+                                     std::optional<std::uint64_t> frames, std::string& error) {
+    const Encoding* encoding = writableEncoding(format, error);
+    if (!encoding) return std::nullopt;
     // Plain WAV says nothing about the speakers of more than two channels.
-    const std::size_t channels = audio.channels.size();
     if (channels < 1 || channels > 2) {
         error = "the built-in WAV writer writes mono and stereo only";
         return std::nullopt;
     }
-    const std::size_t frames = audio.frames();
-    const double rate = std::nearbyint(audio.sampleRate);
+    const double rate = std::nearbyint(sampleRate);
     const std::uint64_t blockAlign = channels * static_cast<std::uint64_t>(encoding->bytes);
     if (!(rate >= 1 && rate * static_cast<double>(blockAlign) <= 0xFFFFFFFF)) {
         error = "the sample rate cannot be written to a WAV file";
@@ -200,15 +208,20 @@ std::optional<std::string> encodeWav(const Audio& audio, std::string& error) {
     }
     const bool isFloat = encoding->tag == kTagFloat;
     const std::uint64_t formatSize = isFloat ? 18 : 16;
-    const std::uint64_t dataSize = frames * blockAlign;
-    const std::uint64_t riffSize = 4 + (8 + formatSize) + (isFloat ? 12 : 0) + 8 + dataSize + (dataSize & 1);
-    if (frames > 0xFFFFFFFF / blockAlign || riffSize > 0xFFFFFFFF) {
-        error = "the audio is too long for a WAV file";
-        return std::nullopt;
+    const std::uint64_t headerSize = 4 + (8 + formatSize) + (isFloat ? 12 : 0) + 8;
+    // Without a length the sizes say "unknown", as stream writers do.
+    std::uint64_t riffSize = 0xFFFFFFFF, dataSize = 0xFFFFFFFF, frameCount = 0xFFFFFFFF;
+    if (frames) {
+        dataSize = *frames * blockAlign;
+        riffSize = headerSize + dataSize + (dataSize & 1);
+        frameCount = *frames;
+        if (*frames > 0xFFFFFFFF / blockAlign || riffSize > 0xFFFFFFFF) {
+            error = "the audio is too long for a WAV file";
+            return std::nullopt;
+        }
     }
 
     std::string out;
-    out.reserve(static_cast<std::size_t>(riffSize) + 8);
     out += "RIFF";
     appendLittleEndian(out, riffSize, 4);
     out += "WAVEfmt ";
@@ -223,13 +236,30 @@ std::optional<std::string> encodeWav(const Audio& audio, std::string& error) {
         appendLittleEndian(out, 0, 2);  // no extension
         out += "fact";                 // every format but integer PCM carries the frame count
         appendLittleEndian(out, 4, 4);
-        appendLittleEndian(out, frames, 4);
+        appendLittleEndian(out, frameCount, 4);
     }
     out += "data";
     appendLittleEndian(out, dataSize, 4);
+    return out;
+}
+
+void appendWavSamples(std::string& out, const double* samples, std::size_t count, int format) {
+    std::string ignored;
+    const Encoding* encoding = writableEncoding(format, ignored);
+    if (!encoding) return;
+    for (std::size_t i = 0; i < count; ++i) appendSample(out, samples[i], *encoding);
+}
+
+std::optional<std::string> encodeWav(const Audio& audio, std::string& error) {
+    const Encoding* encoding = writableEncoding(audio.format, error);
+    if (!encoding) return std::nullopt;
+    const std::size_t frames = audio.frames();
+    auto out = wavHeader(audio.format, audio.channels.size(), audio.sampleRate, frames, error);
+    if (!out) return std::nullopt;
+    out->reserve(out->size() + frames * audio.channels.size() * static_cast<std::size_t>(encoding->bytes) + 1);
     for (std::size_t i = 0; i < frames; ++i)
-        for (const auto& channel : audio.channels) appendSample(out, i < channel.size() ? channel[i] : 0.0, *encoding);
-    if (dataSize & 1) out += '\0';
+        for (const auto& channel : audio.channels) appendSample(*out, i < channel.size() ? channel[i] : 0.0, *encoding);
+    if ((frames * audio.channels.size() * static_cast<std::size_t>(encoding->bytes)) & 1) *out += '\0';
     return out;
 }
 
@@ -254,26 +284,79 @@ std::optional<Audio> readWav(const std::filesystem::path& path, std::string& err
 
 bool writeWav(const std::filesystem::path& path, const Audio& audio, std::string& error) {
     const auto bytes = encodeWav(audio, error);
-    if (!bytes) return false;
-    std::filesystem::path temporary = path;
-    temporary += ".part";
-    std::FILE* f = platform::openFile(temporary, "wb");
-    if (!f) {
-        error = "cannot create " + platform::utf8FromPath(temporary);
+    return bytes && writeFileBytes(path, *bytes, error);
+}
+
+namespace {
+
+class WavWriter final : public AudioWriter {
+public:
+    WavWriter(const std::filesystem::path& path, const AudioFormat& format) : out_(path) { format_ = format; }
+    ~WavWriter() override {
+        if (file_) std::fclose(file_);
+    }
+
+    bool open(std::string& error) {
+        const auto header = wavHeader(format_.format, static_cast<std::size_t>(format_.channels), format_.sampleRate,
+                                      std::nullopt, error);
+        if (!header) return false;
+        file_ = platform::openFile(out_.writePath(), "wb");
+        if (!file_) {
+            error = "cannot create " + platform::utf8FromPath(out_.writePath());
+            return false;
+        }
+        return writeBytes(*header, error);
+    }
+
+    bool finish(std::string& error) override {
+        bool ok = file_ != nullptr;
+        const std::uint64_t dataBytes = bytesWritten_;
+        if (ok && (dataBytes & 1)) ok = writeBytes(std::string(1, '\0'), error);
+        // The sizes go into the header where the output can seek back; a stream keeps "unknown".
+        if (ok && !out_.stream() && std::fseek(file_, 0, SEEK_SET) == 0) {
+            const auto header = wavHeader(format_.format, static_cast<std::size_t>(format_.channels),
+                                          format_.sampleRate, frames_, error);
+            ok = header && std::fwrite(header->data(), 1, header->size(), file_) == header->size();
+        }
+        const bool closed = std::fclose(file_) == 0;
+        file_ = nullptr;
+        if (!(ok && closed)) {
+            if (error.empty()) error = "cannot write " + platform::utf8FromPath(out_.writePath());
+            return false;
+        }
+        return out_.commit(error);
+    }
+
+protected:
+    bool put(const double* frames, std::size_t count, std::string& error) override {
+        buffer_.clear();
+        appendWavSamples(buffer_, frames, count * static_cast<std::size_t>(format_.channels), format_.format);
+        frames_ += count;
+        bytesWritten_ += buffer_.size();
+        return writeBytes(buffer_, error);
+    }
+
+private:
+    bool writeBytes(const std::string& bytes, std::string& error) {
+        if (std::fwrite(bytes.data(), 1, bytes.size(), file_) == bytes.size()) return true;
+        error = "cannot write " + platform::utf8FromPath(out_.writePath());
         return false;
     }
-    bool ok = std::fwrite(bytes->data(), 1, bytes->size(), f) == bytes->size();
-    ok = (std::fclose(f) == 0) && ok;
-    std::error_code ec;
-    if (ok) {
-        std::filesystem::rename(temporary, path, ec);
-        ok = !ec;
-    }
-    if (!ok) {
-        error = ec ? ec.message() : "cannot write the samples";
-        std::filesystem::remove(temporary, ec);
-    }
-    return ok;
+
+    OutputFile out_;
+    std::FILE* file_ = nullptr;
+    std::string buffer_;
+    std::uint64_t frames_ = 0;
+    std::uint64_t bytesWritten_ = 0;
+};
+
+}  // namespace
+
+std::unique_ptr<AudioWriter> createWavWriter(const std::filesystem::path& path, const AudioFormat& format,
+                                             std::string& error) {
+    auto writer = std::make_unique<WavWriter>(path, format);
+    if (!writer->open(error)) return nullptr;
+    return writer;
 }
 
 }  // namespace korvante::host

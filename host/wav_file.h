@@ -3,7 +3,9 @@
 // build): RIFF/WAVE files with 16-, 24- or 32-bit integer or 32-bit float samples, plain or
 // WAVE_FORMAT_EXTENSIBLE. Audio::format carries libsndfile's codes for these formats, so a file keeps
 // its format through a render whichever layer is built.
+#include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -29,6 +31,19 @@ std::optional<Audio> decodeWav(std::string_view bytes, std::string& error);
 // full scale and come out as libsndfile writes them; NaN is written as 0. Nothing and a reason when
 // the format or size cannot be written.
 std::optional<std::string> encodeWav(const Audio& audio, std::string& error);
+
+// The header of a WAV file in `format` (0: 24-bit integer); without `frames` the sizes say
+// "unknown", as stream writers leave them. Nothing and a reason when the format or size cannot be
+// written.
+std::optional<std::string> wavHeader(int format, std::size_t channels, double sampleRate,
+                                     std::optional<std::uint64_t> frames, std::string& error);
+// Appends interleaved samples encoded as `format` (one of those wavHeader accepts).
+void appendWavSamples(std::string& out, const double* samples, std::size_t count, int format);
+
+// A writer of WAV files in `format.format`, block by block: the header first, the sizes filled in at
+// the end when the output can seek back (a FIFO keeps "unknown").
+std::unique_ptr<AudioWriter> createWavWriter(const std::filesystem::path& path, const AudioFormat& format,
+                                             std::string& error);
 
 std::optional<Audio> readWav(const std::filesystem::path& path, std::string& error);
 // Writes through a temporary file beside `path` that replaces it only when everything was written.

@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace platform {
 
@@ -20,6 +21,11 @@ std::filesystem::path configurationFolder();
 // The user's VST 3 folder: %COMMONPROGRAMFILES%\VST3 on Windows (else, when that is not set, the
 // per-user %LOCALAPPDATA%\Programs\Common\VST3); ~/.vst3 elsewhere.
 std::filesystem::path userVst3Folder();
+
+// Every folder where hosts look for VST 3 modules, in the order they are searched: the user's first,
+// then the system's (Linux: ~/.vst3, /usr/local/lib/vst3, /usr/lib/vst3; Windows: the common
+// folder, then the per-user %LOCALAPPDATA%\Programs\Common\VST3).
+std::vector<std::filesystem::path> vst3Folders();
 
 // Text in this code base is UTF-8. These convert between it and file-system paths: on Windows the
 // file system sees wide names (a narrow std::filesystem::path there would use the ANSI code page);

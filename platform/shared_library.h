@@ -14,7 +14,8 @@ public:
     SharedLibrary(const SharedLibrary&) = delete;
     SharedLibrary& operator=(const SharedLibrary&) = delete;
 
-    // Loads `path`; on failure returns an empty library and sets `error`.
+    // Loads the file at `path` (made absolute first, so the loader never searches its library path for
+    // a bare name); on failure returns an empty library and sets `error`.
     static SharedLibrary open(const std::filesystem::path& path, std::string& error);
 
     explicit operator bool() const noexcept { return handle_ != nullptr; }

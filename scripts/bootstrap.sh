@@ -11,13 +11,13 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libsndfile1-dev libstb-dev libfreetype-dev libfftw3-dev
   fonts-league-spartan fonts-liberation2
-  ardour
+  ardour python3
   libx11-dev libxext-dev xvfb xdotool x11-utils imagemagick
 )
-# The Windows cross-build and Wine to run it (scripts/test-windows.sh); python3 reads WAV files there.
+# The Windows cross-build and Wine to run it (scripts/test-windows.sh); the artwork generator.
 for option in "$@"; do
   case "$option" in
-    --windows) packages+=(g++-mingw-w64-x86-64-posix wine64 python3) ;;
+    --windows) packages+=(g++-mingw-w64-x86-64-posix wine64) ;;
     --artwork) packages+=(python3 python3-numpy python3-scipy python3-pil) ;;
     *) echo "bootstrap.sh: unknown option $option (use --windows, --artwork)" >&2; exit 2 ;;
   esac

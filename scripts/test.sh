@@ -10,13 +10,13 @@ cd "$(dirname "$0")/.."
 bash scripts/bootstrap.sh
 
 dir=build
-options=(-DCMAKE_BUILD_TYPE=RelWithDebInfo)
+options=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DKORVANTE_WERROR=ON)
 if [ "${1:-}" = "--sanitize" ]; then
   dir=build-sanitize
-  options=(-DCMAKE_BUILD_TYPE=Debug -DKORVANTE_SANITIZE=ON -DKORVANTE_BENCH=OFF)
+  options=(-DCMAKE_BUILD_TYPE=Debug -DKORVANTE_SANITIZE=ON -DKORVANTE_BENCH=OFF -DKORVANTE_WERROR=ON)
 elif [ "${1:-}" = "--tsan" ]; then
   dir=build-tsan
-  options=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DKORVANTE_TSAN=ON -DKORVANTE_BENCH=OFF)
+  options=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DKORVANTE_TSAN=ON -DKORVANTE_BENCH=OFF -DKORVANTE_WERROR=ON)
 fi
 
 jobs=$(nproc 2>/dev/null || echo 2)

@@ -35,6 +35,14 @@ std::filesystem::path userVst3Folder() {
     return h.empty() ? h : h / ".vst3";
 }
 
+std::vector<std::filesystem::path> vst3Folders() {
+    std::vector<std::filesystem::path> folders;
+    if (auto user = userVst3Folder(); !user.empty()) folders.push_back(user);
+    folders.emplace_back("/usr/local/lib/vst3");
+    folders.emplace_back("/usr/lib/vst3");
+    return folders;
+}
+
 std::filesystem::path pathFromUtf8(std::string_view text) { return std::filesystem::path(text); }
 
 std::string utf8FromPath(const std::filesystem::path& path) { return path.native(); }

@@ -20,10 +20,18 @@ SharedLibrary& SharedLibrary::operator=(SharedLibrary&& other) noexcept {
 
 SharedLibrary SharedLibrary::open(const std::filesystem::path& path, std::string& error) {
     SharedLibrary lib;
-    lib.handle_ = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+    // A name without a slash would make the loader search the library path instead of opening the
+    // file named; an absolute path names exactly one file.
+    std::error_code ec;
+    const std::filesystem::path file = std::filesystem::absolute(path, ec);
+    if (ec) {
+        error = "cannot load " + path.string() + ": " + ec.message();
+        return lib;
+    }
+    lib.handle_ = dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (!lib.handle_) {
         const char* e = dlerror();
-        error = e ? e : "cannot load " + path.string();
+        error = e ? e : "cannot load " + file.string();
     }
     return lib;
 }

@@ -33,6 +33,14 @@ std::filesystem::path userVst3Folder() {
     return local.empty() ? local : local / L"Programs" / L"Common" / L"VST3";
 }
 
+std::vector<std::filesystem::path> vst3Folders() {
+    std::vector<std::filesystem::path> folders;
+    if (auto common = folderFromEnvironment(L"COMMONPROGRAMFILES"); !common.empty()) folders.push_back(common / L"VST3");
+    if (auto local = folderFromEnvironment(L"LOCALAPPDATA"); !local.empty())
+        folders.push_back(local / L"Programs" / L"Common" / L"VST3");
+    return folders;
+}
+
 std::filesystem::path pathFromUtf8(std::string_view text) { return std::filesystem::path(win32::wideFromUtf8(text)); }
 
 std::string utf8FromPath(const std::filesystem::path& path) { return win32::utf8FromWide(path.native()); }

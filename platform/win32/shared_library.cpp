@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include <system_error>
 #include <utility>
 
 #include "platform/win32/wide_text.h"
@@ -40,8 +41,15 @@ SharedLibrary& SharedLibrary::operator=(SharedLibrary&& other) noexcept {
 
 SharedLibrary SharedLibrary::open(const std::filesystem::path& path, std::string& error) {
     SharedLibrary lib;
-    lib.handle_ = LoadLibraryW(path.c_str());
-    if (!lib.handle_) error = "cannot load " + win32::utf8FromWide(path.native()) + ": " + lastErrorText();
+    // A bare name would make the loader search its path; an absolute path names exactly one file.
+    std::error_code ec;
+    const std::filesystem::path file = std::filesystem::absolute(path, ec);
+    if (ec) {
+        error = "cannot load " + win32::utf8FromWide(path.native()) + ": " + ec.message();
+        return lib;
+    }
+    lib.handle_ = LoadLibraryW(file.c_str());
+    if (!lib.handle_) error = "cannot load " + win32::utf8FromWide(file.native()) + ": " + lastErrorText();
     return lib;
 }
 

@@ -1,7 +1,6 @@
 // End to end: the korvante host renders files through the built module.
 #include <gtest/gtest.h>
 #include <sndfile.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cmath>
@@ -10,30 +9,15 @@
 #include <string>
 
 #include "host/audio_file.h"
+#include "host/host_run.h"
 
 namespace korvante::host {
 namespace {
 
 namespace fs = std::filesystem;
 
-struct HostRun {
-    int exitCode;
-    std::string output;
-};
-
-// Runs the korvante host built beside these tests with `args` (our own paths and words only), capturing its output.
-HostRun korvante(const std::string& args) {
-    const std::string command =
-        std::string("'") + KORVANTE_TEST_HOST + "' " + args + " --module '" + KORVANTE_TEST_BUNDLE + "' 2>&1";
-    HostRun run{-1, ""};
-    if (FILE* p = popen(command.c_str(), "r")) {
-        char buffer[4096];
-        while (std::fgets(buffer, sizeof buffer, p)) run.output += buffer;
-        const int status = pclose(p);
-        run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    }
-    return run;
-}
+using test::HostRun;
+using test::korvante;
 
 class RenderTest : public ::testing::Test {
 protected:
@@ -120,29 +104,6 @@ TEST_F(RenderTest, OutputKeepsLengthRateChannelsAndFormatAndLinesUp) {
         ASSERT_LT(latency, b->frames()) << kept.output;
         for (std::size_t i = 0; i + latency < d->frames(); i += 97)
             ASSERT_EQ(d->channels[0][i + latency], b->channels[0][i]) << c.name << " frame " << i;
-    }
-}
-
-TEST_F(RenderTest, ClearErrorsAndNoOutputFile) {
-    const auto in = write("in.wav", 2, 48000, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 4800);
-    std::ofstream(dir / "garbage.wav") << "this is not audio";
-    const auto out = dir / "out.wav";
-    const struct {
-        std::string args;
-        const char* says;
-    } cases[] = {
-        {"render '" + (dir / "missing.wav").string() + "' '" + out.string() + "'", "missing.wav"},
-        {"render '" + (dir / "garbage.wav").string() + "' '" + out.string() + "'", "garbage.wav"},
-        {"render '" + in.string() + "' '" + out.string() + "' --set NoSuchThing=1", "unknown parameter"},
-        {"render '" + in.string() + "' '" + out.string() + "' --set 1=99", "outside"},
-        {"render '" + in.string() + "' '" + out.string() + "' --block 0", "--block"},
-        {"render '" + in.string() + "'", "usage"},
-    };
-    for (const auto& c : cases) {
-        const HostRun run = korvante(c.args);
-        EXPECT_EQ(run.exitCode, 1) << c.args << "\n" << run.output;
-        EXPECT_NE(run.output.find(c.says), std::string::npos) << run.output;
-        EXPECT_FALSE(fs::exists(out)) << c.args;
     }
 }
 

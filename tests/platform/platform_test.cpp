@@ -2,6 +2,11 @@
 // folders, zeroed pages, module loading and the refusals of openUrl.
 #include <gtest/gtest.h>
 
+#ifndef _WIN32
+#include <dlfcn.h>
+#include <unistd.h>
+#endif
+
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -86,7 +91,9 @@ TEST(Folders, FollowTheUsersEnvironment) {
     EXPECT_EQ(configurationFolder(), expected);
     {
         ScopedEnvironment common("COMMONPROGRAMFILES", base.c_str());
+        ScopedEnvironment local("LOCALAPPDATA", base.c_str());
         EXPECT_EQ(userVst3Folder(), expected / "VST3");
+        EXPECT_EQ(vst3Folders(), (std::vector<fs::path>{expected / "VST3", expected / "Programs" / "Common" / "VST3"}));
     }
     {
         ScopedEnvironment common("COMMONPROGRAMFILES", nullptr);
@@ -102,6 +109,8 @@ TEST(Folders, FollowTheUsersEnvironment) {
     EXPECT_EQ(applicationDataFolder(), expected / ".local/share");
     EXPECT_EQ(configurationFolder(), expected / ".config");
     EXPECT_EQ(userVst3Folder(), expected / ".vst3");
+    EXPECT_EQ(vst3Folders(),
+              (std::vector<fs::path>{expected / ".vst3", fs::path("/usr/local/lib/vst3"), fs::path("/usr/lib/vst3")}));
     ScopedEnvironment absolute("XDG_DATA_HOME", "/data/home");
     EXPECT_EQ(applicationDataFolder(), fs::path("/data/home"));
 #endif
@@ -123,11 +132,18 @@ TEST(Pages, AreZeroedWritableAndAligned) {
 }
 
 TEST(SharedLibraries, LoadFindAndRefuse) {
+    // A system library by its absolute path; by its bare name it would be a file in the working
+    // directory, which the loader must not look for on its search path instead.
 #ifdef _WIN32
-    const fs::path system = "kernel32.dll";
+    const char* root = std::getenv("SystemRoot");
+    const fs::path system = fs::path(root ? root : "C:\\Windows") / "System32" / "kernel32.dll";
+    const fs::path bare = "kernel32.dll";
     const char* symbolName = "GetCurrentProcessId";
 #else
-    const fs::path system = "libc.so.6";
+    Dl_info where{};
+    ASSERT_NE(dladdr(reinterpret_cast<void*>(&getpid), &where), 0);
+    const fs::path system = where.dli_fname;
+    const fs::path bare = "libc.so.6";
     const char* symbolName = "getpid";
 #endif
     std::string error;
@@ -143,7 +159,7 @@ TEST(SharedLibraries, LoadFindAndRefuse) {
 
     TempDir dir;
     writeFile(dir / "fake.vst3", "not a module");
-    for (const fs::path& bad : {dir / "missing.vst3", dir / "fake.vst3"}) {
+    for (const fs::path& bad : {dir / "missing.vst3", dir / "fake.vst3", bare}) {
         error.clear();
         EXPECT_FALSE(SharedLibrary::open(bad, error)) << bad;
         EXPECT_FALSE(error.empty()) << bad;

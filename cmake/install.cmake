@@ -1,0 +1,108 @@
+# What `cmake --install` puts where hosts look for it, and the bundle's resources.
+#
+#   Linux:   the bundle into ~/.vst3 when the prefix is the user's home (the default), else into
+#            <prefix>/lib/vst3 (/usr/lib/vst3 for the system); the korvante host into <prefix>/bin.
+#   Windows: the bundle (KORVANTE.vst3/Contents/x86_64-win/KORVANTE.vst3) into
+#            %COMMONPROGRAMFILES%\VST3, else <prefix>/VST3; korvante.exe into <prefix>/bin.
+# KORVANTE_VST3_DIR names another folder for the bundle.
+#
+# Installed binaries are stripped; their debug symbols go to <build>/symbols, each binary carrying a
+# debug link to its file there.
+
+if(NOT WIN32 AND NOT CMAKE_CROSSCOMPILING AND CMAKE_INSTALL_PREFIX_INITIALIZED_TO_DEFAULT
+   AND DEFINED ENV{HOME})
+  set(CMAKE_INSTALL_PREFIX "$ENV{HOME}" CACHE PATH "Install prefix (default: the user's home)" FORCE)
+endif()
+set(KORVANTE_VST3_DIR "" CACHE PATH "Folder for the installed bundle (empty: where hosts look, from the prefix)")
+
+# The bundle's resources: the module-info file hosts read instead of loading the module, and the
+# licences of what the module embeds. On Windows the module is built as a single file, so the
+# resources are staged beside it and join it in the installed bundle.
+if(WIN32)
+  set(KORVANTE_RESOURCES ${CMAKE_BINARY_DIR}/KORVANTE-resources)
+else()
+  set(KORVANTE_RESOURCES ${KORVANTE_BUNDLE}/Contents/Resources)
+endif()
+
+set(_licences
+  "League-Spartan.txt=/usr/share/doc/fonts-league-spartan/copyright"
+  "Liberation.txt=/usr/share/doc/fonts-liberation2/copyright"
+  "stb.txt=/usr/share/doc/libstb-dev/copyright")
+foreach(_entry ${_licences})
+  string(REPLACE "=" ";" _pair "${_entry}")
+  list(GET _pair 0 _name)
+  list(GET _pair 1 _source)
+  if(EXISTS "${_source}")
+    configure_file("${_source}" "${KORVANTE_RESOURCES}/licences/${_name}" COPYONLY)
+  else()
+    message(WARNING "korvante: ${_source} not found; the bundle goes without ${_name} (scripts/bootstrap.sh)")
+  endif()
+endforeach()
+
+# moduleinfo.json is written by the host from the built module's own factory. A cross-build needs
+# its emulator to run the host.
+set(_moduleinfo ${KORVANTE_RESOURCES}/moduleinfo.json)
+if(NOT CMAKE_CROSSCOMPILING OR CMAKE_CROSSCOMPILING_EMULATOR)
+  add_custom_command(OUTPUT ${_moduleinfo}
+    COMMAND korvante moduleinfo --module $<TARGET_FILE:KORVANTE> ${_moduleinfo}
+    DEPENDS korvante KORVANTE
+    COMMENT "Writing the bundle's moduleinfo.json from the module's factory"
+    VERBATIM)
+  add_custom_target(korvante_moduleinfo ALL DEPENDS ${_moduleinfo})
+else()
+  message(STATUS "korvante: no emulator to run the host; the bundle goes without moduleinfo.json")
+endif()
+
+# --- Install ---------------------------------------------------------------------------------------
+install(TARGETS korvante RUNTIME DESTINATION bin)
+
+if(WIN32)
+  set(_platform_folder x86_64-win)
+else()
+  set(_platform_folder x86_64-linux)
+endif()
+install(CODE "
+  set(_vst3 \"${KORVANTE_VST3_DIR}\")
+  set(_prefix \"\${CMAKE_INSTALL_PREFIX}\")
+  if(NOT _vst3)
+    if(\"${_platform_folder}\" STREQUAL \"x86_64-win\")
+      if(DEFINED ENV{COMMONPROGRAMFILES} AND NOT CMAKE_HOST_UNIX)
+        set(_vst3 \"\$ENV{COMMONPROGRAMFILES}/VST3\")
+      else()
+        set(_vst3 \"\${_prefix}/VST3\")
+      endif()
+    elseif(DEFINED ENV{HOME} AND _prefix STREQUAL \"\$ENV{HOME}\")
+      set(_vst3 \"\${_prefix}/.vst3\")
+    else()
+      set(_vst3 \"\${_prefix}/lib/vst3\")
+    endif()
+  endif()
+  set(_bundle \"\${_vst3}/KORVANTE.vst3\")
+  # A new version replaces the old bundle as a whole.
+  file(REMOVE_RECURSE \"\$ENV{DESTDIR}\${_bundle}\")
+  file(INSTALL DESTINATION \"\${_bundle}/Contents/${_platform_folder}\" TYPE MODULE
+       FILES \"$<TARGET_FILE:KORVANTE>\")
+  if(EXISTS \"${KORVANTE_RESOURCES}\")
+    file(INSTALL DESTINATION \"\${_bundle}/Contents/Resources\" TYPE DIRECTORY FILES \"${KORVANTE_RESOURCES}/\")
+  endif()
+  set(KORVANTE_INSTALLED_MODULE \"\$ENV{DESTDIR}\${_bundle}/Contents/${_platform_folder}/$<TARGET_FILE_NAME:KORVANTE>\")
+")
+
+# Strips the installed binaries, keeping their symbols apart (not for a Debug build).
+if(CMAKE_OBJCOPY AND NOT KORVANTE_SANITIZE)
+  install(CODE "
+    if(NOT \"$<CONFIG>\" STREQUAL \"Debug\")
+      file(MAKE_DIRECTORY \"${CMAKE_BINARY_DIR}/symbols\")
+      foreach(_binary \"\${KORVANTE_INSTALLED_MODULE}\"
+                      \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/bin/$<TARGET_FILE_NAME:korvante>\")
+        get_filename_component(_name \"\${_binary}\" NAME)
+        set(_symbols \"${CMAKE_BINARY_DIR}/symbols/\${_name}.debug\")
+        execute_process(COMMAND \"${CMAKE_OBJCOPY}\" --only-keep-debug \"\${_binary}\" \"\${_symbols}\"
+                        COMMAND_ERROR_IS_FATAL ANY)
+        execute_process(COMMAND \"${CMAKE_OBJCOPY}\" --strip-unneeded \"--add-gnu-debuglink=\${_symbols}\"
+                                \"\${_binary}\" COMMAND_ERROR_IS_FATAL ANY)
+        message(STATUS \"Stripped: \${_binary} (symbols in \${_symbols})\")
+      endforeach()
+    endif()
+  ")
+endif()
