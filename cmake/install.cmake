@@ -39,10 +39,11 @@ foreach(_entry ${_licences})
   endif()
 endforeach()
 
-# moduleinfo.json is written by the host from the built module's own factory. A cross-build needs
-# its emulator to run the host.
+# moduleinfo.json is written by the host from the built module's own factory. A cross-build would
+# have to start the emulator (Wine) in the middle of the build, before its prefix exists; it goes
+# without the file.
 set(_moduleinfo ${KORVANTE_RESOURCES}/moduleinfo.json)
-if(NOT CMAKE_CROSSCOMPILING OR CMAKE_CROSSCOMPILING_EMULATOR)
+if(NOT CMAKE_CROSSCOMPILING)
   add_custom_command(OUTPUT ${_moduleinfo}
     COMMAND korvante moduleinfo --module $<TARGET_FILE:KORVANTE> ${_moduleinfo}
     DEPENDS korvante KORVANTE
@@ -50,7 +51,7 @@ if(NOT CMAKE_CROSSCOMPILING OR CMAKE_CROSSCOMPILING_EMULATOR)
     VERBATIM)
   add_custom_target(korvante_moduleinfo ALL DEPENDS ${_moduleinfo})
 else()
-  message(STATUS "korvante: no emulator to run the host; the bundle goes without moduleinfo.json")
+  message(STATUS "korvante: cross-build; the bundle goes without moduleinfo.json")
 endif()
 
 # --- Install ---------------------------------------------------------------------------------------
