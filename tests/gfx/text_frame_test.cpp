@@ -68,8 +68,8 @@ TEST(TextFrame, APanelOfTextThroughTheDrawingFunctions) {
     driver.gfx().fonts.settings = {0.95, 4};
     driver.frame();
     const png::GoldenCheck check =
-        png::checkGolden(driver.framebuffer(), std::filesystem::path(KORVANTE_GFX_GOLDEN_DIR) / "text_frame.png",
-                         std::filesystem::temp_directory_path() / "korvante-text-golden");
+        png::checkGolden(driver.framebuffer(), std::filesystem::path(KORVANTE_GOLDEN_DIR) / "text_frame.png",
+                         KORVANTE_GOLDEN_OUT);
     EXPECT_TRUE(check.matches) << check.message;
 }
 

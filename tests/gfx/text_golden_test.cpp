@@ -22,7 +22,7 @@ const Rgb kPaper{246, 244, 238}, kInk{20, 24, 40}, kGrey{120, 124, 132}, kPanel{
     kRed{200, 40, 40};
 
 std::filesystem::path goldenPath(const std::string& name) {
-    return std::filesystem::path(KORVANTE_GFX_GOLDEN_DIR) / ("text_" + name + ".png");
+    return std::filesystem::path(KORVANTE_GOLDEN_DIR) / ("text_" + name + ".png");
 }
 
 // Draws `text` at (x, y) in face/size/style; returns where it ended.
@@ -43,7 +43,7 @@ void checkGolden(const std::string& name, const Canvas& canvas) {
             s.row(y)[x] = pixel::argb(255, c.r, c.g, c.b);
         }
     const png::GoldenCheck check =
-        png::checkGolden(frame, goldenPath(name), std::filesystem::temp_directory_path() / "korvante-text-golden");
+        png::checkGolden(frame, goldenPath(name), KORVANTE_GOLDEN_OUT);
     EXPECT_TRUE(check.matches) << check.message;
 }
 
