@@ -63,8 +63,9 @@ public:
         return true;
     }
 
-    // The vertical pass over the columns read; false when their alphas differ.
-    bool mixRows(const Pixel* upper, const Pixel* lower, int fy) noexcept {
+    // The vertical pass over the columns read; returns their common alpha, or -1 when their alphas
+    // differ.
+    int mixRows(const Pixel* upper, const Pixel* lower, int fy) noexcept {
         upper += first_, lower += first_;
         const __m128i zero = _mm_setzero_si128();
         const __m128i wu = _mm_set1_epi16(static_cast<short>(256 - fy)), wl = _mm_set1_epi16(static_cast<short>(fy));
@@ -94,21 +95,42 @@ public:
         all = _mm_and_si128(all, _mm_srli_si128(all, 4));
         any = _mm_or_si128(any, _mm_srli_si128(any, 8));
         any = _mm_or_si128(any, _mm_srli_si128(any, 4));
-        return (static_cast<Pixel>(_mm_cvtsi128_si32(all)) ^ static_cast<Pixel>(_mm_cvtsi128_si32(any))) >> 24 == 0;
+        const auto alpha = static_cast<Pixel>(_mm_cvtsi128_si32(all)) >> 24;
+        return alpha == static_cast<Pixel>(_mm_cvtsi128_si32(any)) >> 24 ? static_cast<int>(alpha) : -1;
+    }
+
+    // The horizontal pass when each sample is simply stored (copy at full weight of opaque samples):
+    // two pixels at a time.
+    void storeRow(Pixel* out) const noexcept {
+        int i = 0;
+        for (; i + 2 <= count_; i += 2) {
+            const __m128i a = _mm_mullo_epi16(mixedAt(i), weightsOf(i)), b = _mm_mullo_epi16(mixedAt(i + 1), weightsOf(i + 1));
+            const __m128i h = _mm_srli_epi16(_mm_add_epi16(_mm_unpacklo_epi64(a, b), _mm_unpackhi_epi64(a, b)), 8);
+            _mm_storel_epi64(reinterpret_cast<__m128i*>(out + i), _mm_packus_epi16(h, h));
+        }
+        if (i < count_) out[i] = sample(i);
     }
 
     // The horizontal pass, writing the interior pixels out[0..count-1].
     template <class B, bool UseAlpha>
     void blendRow(Pixel* out, int k) const noexcept {
-        for (int i = 0; i < count_; ++i) {
-            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(&mixed_[static_cast<std::size_t>(left_[i]) * 4]));
-            __m128i h = _mm_mullo_epi16(v, _mm_loadu_si128(reinterpret_cast<const __m128i*>(&weights_[static_cast<std::size_t>(i) * 8])));
-            h = _mm_srli_epi16(_mm_add_epi16(h, _mm_srli_si128(h, 8)), 8);
-            detail::put<B, UseAlpha>(out[i], static_cast<Pixel>(_mm_cvtsi128_si32(_mm_packus_epi16(h, h))), k);
-        }
+        for (int i = 0; i < count_; ++i) detail::put<B, UseAlpha>(out[i], sample(i), k);
     }
 
 private:
+    // Both mixed columns under pixel i (left in lanes 0..3, right in 4..7), and its weights.
+    __m128i mixedAt(int i) const noexcept {
+        return _mm_loadu_si128(reinterpret_cast<const __m128i*>(&mixed_[static_cast<std::size_t>(left_[i]) * 4]));
+    }
+    __m128i weightsOf(int i) const noexcept {
+        return _mm_loadu_si128(reinterpret_cast<const __m128i*>(&weights_[static_cast<std::size_t>(i) * 8]));
+    }
+    Pixel sample(int i) const noexcept {
+        __m128i h = _mm_mullo_epi16(mixedAt(i), weightsOf(i));
+        h = _mm_srli_epi16(_mm_add_epi16(h, _mm_srli_si128(h, 8)), 8);
+        return static_cast<Pixel>(_mm_cvtsi128_si32(_mm_packus_epi16(h, h)));
+    }
+
     int count_ = 0, first_ = 0, columns_ = 0;
     std::unique_ptr<int[]> left_;
     std::unique_ptr<std::uint16_t[]> weights_;
@@ -117,7 +139,8 @@ private:
 #else
 struct InteriorTaps {  // without SSE2 every pixel takes the per-pixel path
     bool prepare(long long, long long, int, int) noexcept { return false; }
-    bool mixRows(const Pixel*, const Pixel*, int) noexcept { return false; }
+    int mixRows(const Pixel*, const Pixel*, int) noexcept { return -1; }
+    void storeRow(Pixel*) const noexcept {}
     template <class B, bool UseAlpha>
     void blendRow(Pixel*, int) const noexcept {}
 };
@@ -147,8 +170,12 @@ void scaledRow(Pixel* out, int count, const Pixel* upper, const Pixel* lower, in
         clamped(0, count);
     } else {
         clamped(0, interior);
-        if (fast && fast->mixRows(upper, lower, fy)) {
-            fast->blendRow<B, UseAlpha>(out + interior, k);
+        const int alpha = fast ? fast->mixRows(upper, lower, fy) : -1;
+        if (alpha >= 0) {
+            // Copy at full weight stores opaque samples as they are (the source's alpha 255 keeps the
+            // weight); transparent ones write nothing when the source's alpha is used.
+            if (std::is_same_v<B, blend::Copy> && k == 256 && (!UseAlpha || alpha == 255)) fast->storeRow(out + interior);
+            else if (!UseAlpha || alpha > 0) fast->blendRow<B, UseAlpha>(out + interior, k);
             clamped(interiorEnd, count);
             return;
         }
