@@ -62,9 +62,24 @@ struct Copy {
     }
 };
 
-// Add: each channel = min(255, dst + (src × k) >> 8).
+#if defined(__SSE2__)
+// The four channels of a pixel in the low 16-bit lanes.
+inline __m128i widened(Pixel p) noexcept {
+    return _mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(p)), _mm_setzero_si128());
+}
+inline Pixel narrowed(__m128i lanes) noexcept {
+    return static_cast<Pixel>(_mm_cvtsi128_si32(_mm_packus_epi16(lanes, lanes)));
+}
+#endif
+
+// Add: each channel = min(255, dst + (src × k) >> 8). With SSE2 the saturating byte add gives the min.
 struct Add {
     static Pixel apply(Pixel d, Pixel s, int k) noexcept {
+#if defined(__SSE2__)
+        const __m128i scaled = _mm_srli_epi16(_mm_mullo_epi16(widened(s), _mm_set1_epi16(static_cast<short>(k))), 8);
+        return static_cast<Pixel>(
+            _mm_cvtsi128_si32(_mm_adds_epu8(_mm_cvtsi32_si128(static_cast<int>(d)), _mm_packus_epi16(scaled, scaled))));
+#endif
         Pixel out = 0;
         for (int shift = 0; shift < 32; shift += 8)
             out |= place(std::min(255, channel(d, shift) + ((channel(s, shift) * k) >> 8)), shift);
@@ -81,8 +96,20 @@ struct Dodge {
 };
 
 // Multiply: target = dst × src / 255, rounded; white leaves the destination, black makes it black.
+// With SSE2, all four channels at once: v / 255 is (v + 1 + (v >> 8)) >> 8 for every v that occurs
+// here, and the move towards the target is truncated toward zero as in copySpanSse2 (both checked for
+// every channel value and weight).
 struct Multiply {
     static Pixel apply(Pixel d, Pixel s, int k) noexcept {
+#if defined(__SSE2__)
+        const __m128i dw = widened(d);
+        const __m128i v = _mm_add_epi16(_mm_mullo_epi16(dw, widened(s)), _mm_set1_epi16(127));
+        const __m128i target = _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(v, _mm_set1_epi16(1)), _mm_srli_epi16(v, 8)), 8);
+        const __m128i weight = _mm_set1_epi16(static_cast<short>(k));
+        const __m128i up = _mm_subs_epu16(target, dw), down = _mm_subs_epu16(dw, target);
+        return narrowed(_mm_sub_epi16(_mm_add_epi16(dw, _mm_srli_epi16(_mm_mullo_epi16(up, weight), 8)),
+                                      _mm_srli_epi16(_mm_mullo_epi16(down, weight), 8)));
+#endif
         return perChannel(d, s, k, [](int dc, int sc) { return (dc * sc + 127) / 255; });
     }
 };

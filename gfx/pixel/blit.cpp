@@ -2,6 +2,8 @@
 // bilinear) and is combined in the call's blend mode. The blend mode, filter and use-alpha flag are
 // chosen once per call; rows run in 16.16 fixed point.
 #include <cstring>
+#include <memory>
+#include <new>
 
 #include "gfx/pixel/draw.h"
 #include "gfx/pixel/sampling.h"
@@ -29,12 +31,128 @@ void dispatchBlit(int mode, F&& f) {
     });
 }
 
+#if defined(__SSE2__)
+// The unclamped pixels of a bilinear scaled blit's rows, split into a vertical and a horizontal pass.
+// Every row of the blit has the same horizontal taps, so each pixel's left column and its weights
+// (256 − fx four times, fx four times, in 16-bit lanes) are worked out once per blit. Per row, the
+// vertical pass mixes the upper and lower source rows once per source column, and each pixel then
+// weighs two neighbouring mixed columns. This is mixEqualAlpha split in two, so it gives the same
+// bytes whenever all the pixels read share one alpha, which the vertical pass checks; rows where
+// they do not take the per-pixel path.
+class InteriorTaps {
+public:
+    // Returns false (and the caller takes the per-pixel path) when the buffers cannot be had.
+    bool prepare(long long P, long long dP, int interior, int interiorEnd) noexcept {
+        count_ = interiorEnd - interior;
+        if (count_ <= 0) return false;
+        auto column = [&](int i) { return (P + i * dP - (1LL << (detail::kFixedShift - 1))) >> detail::kFixedShift; };
+        const long long a = column(interior), b = column(interiorEnd - 1);
+        first_ = static_cast<int>(std::min(a, b));
+        columns_ = static_cast<int>(std::max(a, b)) + 2 - first_;  // the right tap of the last pixel too
+        left_.reset(new (std::nothrow) int[static_cast<std::size_t>(count_)]);
+        weights_.reset(new (std::nothrow) std::uint16_t[static_cast<std::size_t>(count_) * 8]);
+        mixed_.reset(new (std::nothrow) std::uint16_t[static_cast<std::size_t>(columns_) * 4]);
+        if (!left_ || !weights_ || !mixed_) return false;
+        long long at = P + interior * dP - (1LL << (detail::kFixedShift - 1));
+        for (int i = 0; i < count_; ++i, at += dP) {
+            left_[i] = static_cast<int>(at >> detail::kFixedShift) - first_;
+            const auto f = static_cast<std::uint16_t>((at >> (detail::kFixedShift - 8)) & 0xff);
+            std::fill_n(&weights_[i * 8], 4, static_cast<std::uint16_t>(256 - f));
+            std::fill_n(&weights_[i * 8 + 4], 4, f);
+        }
+        return true;
+    }
+
+    // The vertical pass over the columns read; returns their common alpha, or -1 when their alphas
+    // differ.
+    int mixRows(const Pixel* upper, const Pixel* lower, int fy) noexcept {
+        upper += first_, lower += first_;
+        const __m128i zero = _mm_setzero_si128();
+        const __m128i wu = _mm_set1_epi16(static_cast<short>(256 - fy)), wl = _mm_set1_epi16(static_cast<short>(fy));
+        auto mix = [&](__m128i u, __m128i l) {
+            return _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(u, wu), _mm_mullo_epi16(l, wl)), 8);
+        };
+        __m128i all = _mm_set1_epi32(-1), any = zero;
+        int c = 0;
+        for (; c + 4 <= columns_; c += 4) {
+            const __m128i u = _mm_loadu_si128(reinterpret_cast<const __m128i*>(upper + c));
+            const __m128i l = _mm_loadu_si128(reinterpret_cast<const __m128i*>(lower + c));
+            all = _mm_and_si128(all, _mm_and_si128(u, l));
+            any = _mm_or_si128(any, _mm_or_si128(u, l));
+            __m128i* to = reinterpret_cast<__m128i*>(&mixed_[static_cast<std::size_t>(c) * 4]);
+            _mm_storeu_si128(to, mix(_mm_unpacklo_epi8(u, zero), _mm_unpacklo_epi8(l, zero)));
+            _mm_storeu_si128(to + 1, mix(_mm_unpackhi_epi8(u, zero), _mm_unpackhi_epi8(l, zero)));
+        }
+        for (; c < columns_; ++c) {
+            const __m128i u = _mm_cvtsi32_si128(static_cast<int>(upper[c]));
+            const __m128i l = _mm_cvtsi32_si128(static_cast<int>(lower[c]));
+            all = _mm_and_si128(all, _mm_or_si128(_mm_and_si128(u, l), _mm_set_epi32(-1, -1, -1, 0)));
+            any = _mm_or_si128(any, _mm_or_si128(u, l));
+            _mm_storel_epi64(reinterpret_cast<__m128i*>(&mixed_[static_cast<std::size_t>(c) * 4]),
+                             mix(_mm_unpacklo_epi8(u, zero), _mm_unpacklo_epi8(l, zero)));
+        }
+        all = _mm_and_si128(all, _mm_srli_si128(all, 8));
+        all = _mm_and_si128(all, _mm_srli_si128(all, 4));
+        any = _mm_or_si128(any, _mm_srli_si128(any, 8));
+        any = _mm_or_si128(any, _mm_srli_si128(any, 4));
+        const auto alpha = static_cast<Pixel>(_mm_cvtsi128_si32(all)) >> 24;
+        return alpha == static_cast<Pixel>(_mm_cvtsi128_si32(any)) >> 24 ? static_cast<int>(alpha) : -1;
+    }
+
+    // The horizontal pass when each sample is simply stored (copy at full weight of opaque samples):
+    // two pixels at a time.
+    void storeRow(Pixel* out) const noexcept {
+        int i = 0;
+        for (; i + 2 <= count_; i += 2) {
+            const __m128i a = _mm_mullo_epi16(mixedAt(i), weightsOf(i)), b = _mm_mullo_epi16(mixedAt(i + 1), weightsOf(i + 1));
+            const __m128i h = _mm_srli_epi16(_mm_add_epi16(_mm_unpacklo_epi64(a, b), _mm_unpackhi_epi64(a, b)), 8);
+            _mm_storel_epi64(reinterpret_cast<__m128i*>(out + i), _mm_packus_epi16(h, h));
+        }
+        if (i < count_) out[i] = sample(i);
+    }
+
+    // The horizontal pass, writing the interior pixels out[0..count-1].
+    template <class B, bool UseAlpha>
+    void blendRow(Pixel* out, int k) const noexcept {
+        for (int i = 0; i < count_; ++i) detail::put<B, UseAlpha>(out[i], sample(i), k);
+    }
+
+private:
+    // Both mixed columns under pixel i (left in lanes 0..3, right in 4..7), and its weights.
+    __m128i mixedAt(int i) const noexcept {
+        return _mm_loadu_si128(reinterpret_cast<const __m128i*>(&mixed_[static_cast<std::size_t>(left_[i]) * 4]));
+    }
+    __m128i weightsOf(int i) const noexcept {
+        return _mm_loadu_si128(reinterpret_cast<const __m128i*>(&weights_[static_cast<std::size_t>(i) * 8]));
+    }
+    Pixel sample(int i) const noexcept {
+        __m128i h = _mm_mullo_epi16(mixedAt(i), weightsOf(i));
+        h = _mm_srli_epi16(_mm_add_epi16(h, _mm_srli_si128(h, 8)), 8);
+        return static_cast<Pixel>(_mm_cvtsi128_si32(_mm_packus_epi16(h, h)));
+    }
+
+    int count_ = 0, first_ = 0, columns_ = 0;
+    std::unique_ptr<int[]> left_;
+    std::unique_ptr<std::uint16_t[]> weights_;
+    std::unique_ptr<std::uint16_t[]> mixed_;  // 16-bit channels of one vertically mixed column each
+};
+#else
+struct InteriorTaps {  // without SSE2 every pixel takes the per-pixel path
+    bool prepare(long long, long long, int, int) noexcept { return false; }
+    int mixRows(const Pixel*, const Pixel*, int) noexcept { return -1; }
+    void storeRow(Pixel*) const noexcept {}
+    template <class B, bool UseAlpha>
+    void blendRow(Pixel*, int) const noexcept {}
+};
+#endif
+
 // One destination row of a scaled blit: source rows upper/lower (the same row for nearest), the
 // vertical fraction fy, and the horizontal sample position P stepping by dP. Bilinear pixels
-// interior..interiorEnd-1 have both taps inside the source and skip the clamping.
+// interior..interiorEnd-1 have both taps inside the source and skip the clamping; they take the
+// two-pass path when fast (prepared) allows it.
 template <class B, bool Bilinear, bool UseAlpha>
 void scaledRow(Pixel* out, int count, const Pixel* upper, const Pixel* lower, int fy, long long P, long long dP,
-               const SourceAxis& ax, int interior, int interiorEnd, int k) noexcept {
+               const SourceAxis& ax, int interior, int interiorEnd, int k, InteriorTaps* fast) noexcept {
     auto clamped = [&](int from, int to) {
         long long at = P + from * dP;
         for (int i = from; i < to; ++i, at += dP) {
@@ -52,6 +170,15 @@ void scaledRow(Pixel* out, int count, const Pixel* upper, const Pixel* lower, in
         clamped(0, count);
     } else {
         clamped(0, interior);
+        const int alpha = fast ? fast->mixRows(upper, lower, fy) : -1;
+        if (alpha >= 0) {
+            // Copy at full weight stores opaque samples as they are (the source's alpha 255 keeps the
+            // weight); transparent ones write nothing when the source's alpha is used.
+            if (std::is_same_v<B, blend::Copy> && k == 256 && (!UseAlpha || alpha == 255)) fast->storeRow(out + interior);
+            else if (!UseAlpha || alpha > 0) fast->blendRow<B, UseAlpha>(out + interior, k);
+            clamped(interiorEnd, count);
+            return;
+        }
         long long at = P + interior * dP - (1LL << (detail::kFixedShift - 1));
         for (int i = interior; i < interiorEnd; ++i, at += dP) {
             const int j = static_cast<int>(at >> detail::kFixedShift);
@@ -105,7 +232,12 @@ void scaledBlit(Surface dst, Surface src, int dx, int dy, int dw, int dh, float 
                          std::abs(stepY) == 1.0 && (detail::toFixed(sampleY(yb)) & 0xffff) == 0x8000;
     const int blitMode = aligned ? mode & ~kBlitFilterBilinear : mode;
     int interior = 0, interiorEnd = 0;
-    if (blitMode & kBlitFilterBilinear) unclampedRun(count, P0, dP, ax, interior, interiorEnd);
+    InteriorTaps interiorTaps;
+    bool twoPass = false;
+    if (blitMode & kBlitFilterBilinear) {
+        unclampedRun(count, P0, dP, ax, interior, interiorEnd);
+        twoPass = interiorTaps.prepare(P0, dP, interior, interiorEnd);
+    }
     dispatchBlit(blitMode, [&](auto b, auto bilinear, auto useAlpha) {
         using B = decltype(b);
         constexpr bool kBilinear = decltype(bilinear)::value, kUseAlpha = decltype(useAlpha)::value;
@@ -115,7 +247,7 @@ void scaledBlit(Surface dst, Surface src, int dx, int dy, int dw, int dh, float 
             if constexpr (kBilinear) {
                 const detail::Taps t = detail::taps(detail::toFixed(v), ay.first, ay.last);
                 scaledRow<B, true, kUseAlpha>(out, count, src.row(t.j0), src.row(t.j1), t.f, P0, dP, ax, interior,
-                                              interiorEnd, k);
+                                              interiorEnd, k, twoPass ? &interiorTaps : nullptr);
             } else {
                 const Pixel* in = src.row(detail::nearestIndex(detail::toFixed(v), ay.first, ay.last));
                 if (std::is_same_v<B, blend::Copy> && !kUseAlpha && k == 256 && aligned && dP > 0) {
@@ -123,7 +255,7 @@ void scaledBlit(Surface dst, Surface src, int dx, int dy, int dw, int dh, float 
                     std::memmove(out, in + (P0 >> detail::kFixedShift), static_cast<std::size_t>(count) * sizeof(Pixel));
                     continue;
                 }
-                scaledRow<B, false, kUseAlpha>(out, count, in, in, 0, P0, dP, ax, 0, 0, k);
+                scaledRow<B, false, kUseAlpha>(out, count, in, in, 0, P0, dP, ax, 0, 0, k, nullptr);
             }
         }
     });
@@ -141,6 +273,11 @@ void rotatedRowClipped(Pixel* out, int count, const Surface& src, long long P, l
             const detail::Taps tx = detail::taps(P, ax.first, ax.last), ty = detail::taps(Q, ay.first, ay.last);
             const Pixel* upper = src.row(ty.j0);
             const Pixel* lower = src.row(ty.j1);
+            if constexpr (UseAlpha) {
+                // Four fully transparent taps mix to alpha 0, which writes nothing: sprites are
+                // often mostly clear around their shape.
+                if (((upper[tx.j0] | upper[tx.j1] | lower[tx.j0] | lower[tx.j1]) >> 24) == 0) continue;
+            }
             s = detail::bilinear(upper[tx.j0], upper[tx.j1], lower[tx.j0], lower[tx.j1], tx.f, ty.f);
         } else {
             s = src.row(detail::nearestIndex(Q, ay.first, ay.last))[detail::nearestIndex(P, ax.first, ax.last)];
