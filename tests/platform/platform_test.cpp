@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <optional>
 #include <string>
 #include <vector>
@@ -140,9 +141,17 @@ TEST(SharedLibraries, LoadFindAndRefuse) {
     const fs::path bare = "kernel32.dll";
     const char* symbolName = "GetCurrentProcessId";
 #else
-    Dl_info where{};
-    ASSERT_NE(dladdr(reinterpret_cast<void*>(&getpid), &where), 0);
-    const fs::path system = where.dli_fname;
+    // The C library as this process mapped it (dladdr may name it by its bare soname).
+    fs::path system;
+    std::ifstream maps("/proc/self/maps");
+    for (std::string line; std::getline(maps, line);) {
+        const auto slash = line.find('/');
+        if (slash != std::string::npos && fs::path(line.substr(slash)).filename() == "libc.so.6") {
+            system = line.substr(slash);
+            break;
+        }
+    }
+    ASSERT_TRUE(system.is_absolute()) << "libc.so.6 not found in /proc/self/maps";
     const fs::path bare = "libc.so.6";
     const char* symbolName = "getpid";
 #endif
