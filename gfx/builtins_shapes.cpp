@@ -17,6 +17,23 @@ using drawing::narrowed;
 
 namespace {
 
+// The opening of the rectangle functions: trace, flush, destination, floor() of x, y, w, h, and
+// nothing (no destination) for an empty rectangle; the destination is marked as drawn otherwise.
+struct RectCall {
+    pixel::Bitmap* destination = nullptr;
+    std::array<int, 4> rect{};
+};
+
+RectCall beginRectCall(Program& p, const char* name, std::span<const double> args) {
+    drawing::traceCall(p, name, args);
+    const drawing::DirectCall call = drawing::beginDirect(p);
+    if (!call.destination) return {};
+    const std::array<int, 4> rect{floored(args[0]), floored(args[1]), floored(args[2]), floored(args[3])};
+    if (rect[2] <= 0 || rect[3] <= 0) return {};
+    drawing::markDrawn(p, *call.gfx, *call.destination);
+    return {call.destination, rect};
+}
+
 constexpr int kMaxPolygonPoints = 512;
 
 // A line between unrounded points; `aa` is the call's anti-alias argument. Axis-parallel lines (after
@@ -57,12 +74,9 @@ double gfx_set(Program& p, std::span<const double> args) {
 
 double gfx_rect(Program& p, std::span<const double> args) {
     if (args.size() < 4) return 0.0;
-    drawing::traceCall(p, "gfx_rect", args);
-    const drawing::DirectCall call = drawing::beginDirect(p);
+    const RectCall call = beginRectCall(p, "gfx_rect", args);
     if (!call.destination) return 0.0;
-    const int x = floored(args[0]), y = floored(args[1]), w = floored(args[2]), h = floored(args[3]);
-    if (w <= 0 || h <= 0) return 0.0;
-    drawing::markDrawn(p, *call.gfx, *call.destination);
+    const auto [x, y, w, h] = call.rect;
     const pixel::Paint paint = drawing::paintOf(p);
     if (args.size() <= 4 || args[4] > 0.5) {
         pixel::fillRect(call.destination->surface(), x, y, w, h, paint);
@@ -211,12 +225,9 @@ double gfx_triangle(Program& p, std::span<const double> args) {
 
 double gfx_gradrect(Program& p, std::span<const double> args) {
     if (args.size() < 4) return 0.0;
-    drawing::traceCall(p, "gfx_gradrect", args);
-    const drawing::DirectCall call = drawing::beginDirect(p);
+    const RectCall call = beginRectCall(p, "gfx_gradrect", args);
     if (!call.destination) return 0.0;
-    const int x = floored(args[0]), y = floored(args[1]), w = floored(args[2]), h = floored(args[3]);
-    if (w <= 0 || h <= 0) return 0.0;
-    drawing::markDrawn(p, *call.gfx, *call.destination);
+    const auto [x, y, w, h] = call.rect;
     if (args.size() < 8) return 0.0;
     std::array<float, 12> c{};
     for (std::size_t i = 4; i < std::min<std::size_t>(args.size(), 16); ++i) c[i - 4] = narrowed(args[i]);
