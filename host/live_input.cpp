@@ -3,6 +3,7 @@
 #include <chrono>
 #include <vector>
 
+#include "host/process_call.h"
 #include "vst3/parameter_changes_object.h"
 
 namespace korvante::host {
@@ -59,26 +60,7 @@ void LiveInput::run() {
             for (int i = 0; i < kBlock; ++i) in[c][static_cast<std::size_t>(i)] = source[(at + static_cast<std::size_t>(i)) % frames];
         }
         at = (at + kBlock) % frames;
-        vst3::AudioBusBuffers inBus{}, outBus{};
-        inBus.numChannels = outBus.numChannels = 2;
-        inBus.channelBuffers64 = inPtrs;
-        outBus.channelBuffers64 = outPtrs;
-        vst3::ProcessContext context{};
-        context.state = vst3::ProcessContext::kTempoValid | vst3::ProcessContext::kTimeSigValid;
-        context.sampleRate = audio_.sampleRate;
-        context.projectTimeSamples = project;
-        context.tempo = 120;
-        context.timeSigNumerator = context.timeSigDenominator = 4;
-        vst3::ProcessData data{};
-        data.processMode = vst3::kRealtime;
-        data.symbolicSampleSize = vst3::kSample64;
-        data.numSamples = kBlock;
-        data.numInputs = data.numOutputs = 1;
-        data.inputs = &inBus;
-        data.outputs = &outBus;
-        data.inputParameterChanges = changes.get();
-        data.processContext = &context;
-        processor.process(data);
+        processBuffers(processor, inPtrs, outPtrs, 2, kBlock, audio_.sampleRate, project, vst3::kRealtime, changes.get());
         project += kBlock;
         due += std::chrono::duration_cast<Clock::duration>(blockTime);
         std::this_thread::sleep_until(due);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "host/process_call.h"
 #include "vst3/parameter_changes_object.h"
 
 namespace korvante::host {
@@ -32,26 +33,9 @@ public:
         for (std::size_t c = 0; c < channels; ++c)
             for (int i = 0; i < frames; ++i)
                 in_[c][static_cast<std::size_t>(i)] = input ? input[static_cast<std::size_t>(i) * channels + c] : 0.0;
-        vst3::AudioBusBuffers inBus{}, outBus{};
-        inBus.numChannels = outBus.numChannels = static_cast<vst3::int32>(channels);
-        inBus.channelBuffers64 = inPtrs_.data();
-        outBus.channelBuffers64 = outPtrs_.data();
-        vst3::ProcessContext context{};
-        context.state = vst3::ProcessContext::kTempoValid | vst3::ProcessContext::kTimeSigValid;
-        context.sampleRate = sampleRate_;
-        context.projectTimeSamples = projectSamples_;
-        context.tempo = 120;
-        context.timeSigNumerator = context.timeSigDenominator = 4;
-        vst3::ProcessData data{};
-        data.processMode = vst3::kOffline;
-        data.symbolicSampleSize = vst3::kSample64;
-        data.numSamples = frames;
-        data.numInputs = data.numOutputs = 1;
-        data.inputs = &inBus;
-        data.outputs = &outBus;
-        data.inputParameterChanges = changes_.get();
-        data.processContext = &context;
-        const bool ok = processor_.process(data) == vst3::kResultOk;
+        const bool ok = processBuffers(processor_, inPtrs_.data(), outPtrs_.data(), static_cast<int>(channels),
+                                       frames, sampleRate_, projectSamples_, vst3::kOffline,
+                                       changes_.get()) == vst3::kResultOk;
         changes_->clear();
         projectSamples_ += frames;
         for (std::size_t c = 0; c < channels; ++c)
