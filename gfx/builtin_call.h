@@ -25,6 +25,14 @@ inline DirectCall beginDirect(Program& program) noexcept {
     return {gfx, destination(program, *gfx)};
 }
 
+// beginDirect for a call that will draw: the destination is marked as drawn (the framebuffer's lazy
+// clear happens here). Null when there is nothing to draw into.
+inline pixel::Bitmap* beginDirectDrawing(Program& program) noexcept {
+    const DirectCall call = beginDirect(program);
+    if (call.destination) markDrawn(program, *call.gfx, *call.destination);
+    return call.destination;
+}
+
 // Traces the call when tracing is on (only when a surface is attached).
 inline void traceCall(Program& program, const char* name, std::span<const double> args) {
     if (traceOn() && surfaceOf(program)) trace(program, name, args);

@@ -82,13 +82,12 @@ double gfx_blit(Program& p, std::span<const double> args) {
 }
 
 double gfx_setpixel(Program& p, double r, double g, double b) {
-    const drawing::DirectCall call = drawing::beginDirect(p);
-    if (!call.destination) return r;
-    drawing::markDrawn(p, *call.gfx, *call.destination);
+    pixel::Bitmap* const destination = drawing::beginDirectDrawing(p);
+    if (!destination) return r;
     const pixel::Paint paint = drawing::paintOf(p);
     const pixel::Pixel colour =
         pixel::argb(255, drawing::colourByte(r), drawing::colourByte(g), drawing::colourByte(b));
-    pixel::putPixel(call.destination->surface(), drawing::floored(p.b.gfx_x.value),
+    pixel::putPixel(destination->surface(), drawing::floored(p.b.gfx_x.value),
                     drawing::floored(p.b.gfx_y.value), colour, paint.opacity, paint.mode);
     return r;
 }

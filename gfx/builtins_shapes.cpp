@@ -129,14 +129,13 @@ double gfx_circle(Program& p, std::span<const double> args) {
         drawing::fillAntiAliased(p, *gfx, gfx->path_);
         return 0.0;
     }
-    const drawing::DirectCall call = drawing::beginDirect(p);
-    if (!call.destination) return 0.0;
-    drawing::markDrawn(p, *gfx, *call.destination);
+    pixel::Bitmap* const destination = drawing::beginDirectDrawing(p);
+    if (!destination) return 0.0;
     const pixel::Paint paint = drawing::paintOf(p);
     if (fill) {
-        pixel::fillCircle(call.destination->surface(), narrowed(x), narrowed(y), narrowed(r), paint, aa);
+        pixel::fillCircle(destination->surface(), narrowed(x), narrowed(y), narrowed(r), paint, aa);
     } else {
-        pixel::circle(call.destination->surface(), narrowed(x), narrowed(y), narrowed(r), paint, aa);
+        pixel::circle(destination->surface(), narrowed(x), narrowed(y), narrowed(r), paint, aa);
     }
     return 0.0;
 }
@@ -155,10 +154,9 @@ double gfx_arc(Program& p, std::span<const double> args) {
         drawing::fillAntiAliased(p, *gfx, gfx->path_);
         return 0.0;
     }
-    const drawing::DirectCall call = drawing::beginDirect(p);
-    if (!call.destination) return 0.0;
-    drawing::markDrawn(p, *gfx, *call.destination);
-    pixel::arc(call.destination->surface(), narrowed(x), narrowed(y), narrowed(r), narrowed(a1), narrowed(a2),
+    pixel::Bitmap* const destination = drawing::beginDirectDrawing(p);
+    if (!destination) return 0.0;
+    pixel::arc(destination->surface(), narrowed(x), narrowed(y), narrowed(r), narrowed(a1), narrowed(a2),
                drawing::paintOf(p), aa);
     return 0.0;
 }
@@ -179,10 +177,9 @@ double gfx_roundrect(Program& p, std::span<const double> args) {
         drawing::fillAntiAliased(p, *gfx, gfx->path_);
         return 0.0;
     }
-    const drawing::DirectCall call = drawing::beginDirect(p);
-    if (!call.destination) return 0.0;
-    drawing::markDrawn(p, *gfx, *call.destination);
-    pixel::roundRect(call.destination->surface(), narrowed(x), narrowed(y), narrowed(w), narrowed(h), radius,
+    pixel::Bitmap* const destination = drawing::beginDirectDrawing(p);
+    if (!destination) return 0.0;
+    pixel::roundRect(destination->surface(), narrowed(x), narrowed(y), narrowed(w), narrowed(h), radius,
                      drawing::paintOf(p), aa);
     return 0.0;
 }
@@ -205,9 +202,8 @@ double gfx_triangle(Program& p, std::span<const double> args) {
         drawing::fillAntiAliased(p, *gfx, gfx->path_);
         return 0.0;
     }
-    const drawing::DirectCall call = drawing::beginDirect(p);
-    if (!call.destination) return 0.0;
-    drawing::markDrawn(p, *gfx, *call.destination);
+    pixel::Bitmap* const destination = drawing::beginDirectDrawing(p);
+    if (!destination) return 0.0;
     const pixel::Paint paint = drawing::paintOf(p);
     std::array<int, kMaxPolygonPoints> xs, ys;
     for (int i = 0; i < count; ++i) {
@@ -216,9 +212,9 @@ double gfx_triangle(Program& p, std::span<const double> args) {
         ys[static_cast<std::size_t>(i)] = drawing::truncated(args[k + 1]);
     }
     if (args.size() <= 7) {
-        pixel::fillTriangle(call.destination->surface(), xs[0], ys[0], xs[1], ys[1], xs[2], ys[2], paint);
+        pixel::fillTriangle(destination->surface(), xs[0], ys[0], xs[1], ys[1], xs[2], ys[2], paint);
     } else {
-        pixel::fillConvexPolygon(call.destination->surface(), xs.data(), ys.data(), count, paint);
+        pixel::fillConvexPolygon(destination->surface(), xs.data(), ys.data(), count, paint);
     }
     return 0.0;
 }
