@@ -14,16 +14,9 @@ namespace {
 using namespace jsfx;
 using namespace jsfx::builtin;
 
-class PanelFrame final : public Program {
+class PanelFrame final : public DrawingProgram {
 public:
-    PanelFrame() : Program({}, {}, 0, 1024) {}
-    void sectionInit() override {}
-    void sectionSlider() override {}
-    void sectionBlock() override {}
-    void sectionSample() override {}
-    void sectionSerialize() override {}
-    void resetVariables() override {}
-    int enumerate(EnumerateCallback, void*) override { return 0; }
+    PanelFrame() : DrawingProgram(1024) {}
 
     double sectionGfx() override {
         if (!loaded_) load();

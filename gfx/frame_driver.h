@@ -18,10 +18,24 @@
 #include <vector>
 
 #include "gfx/gfx.h"
+#include "runtime/program.h"
 
 namespace jsfx {
 
 class Program;
+
+// A program that only draws (tools, benchmarks): every section but the drawing section does nothing.
+class DrawingProgram : public Program {
+public:
+    explicit DrawingProgram(std::int64_t memorySize) : Program({}, {}, 0, memorySize) {}
+    void sectionInit() override {}
+    void sectionSlider() override {}
+    void sectionBlock() override {}
+    void sectionSample() override {}
+    void sectionSerialize() override {}
+    void resetVariables() override {}
+    int enumerate(EnumerateCallback, void*) override { return 0; }
+};
 
 class FrameDriver {
 public:

@@ -51,9 +51,9 @@ double percentAngle(double percent) { return percent * 270 / 100 - 135; }  // MI
 double voiceAngle(double semitones) { return semitones * 11.25; }
 
 // A program whose drawing section draws one face of the pedal.
-class SkinPreview final : public Program {
+class SkinPreview final : public DrawingProgram {
 public:
-    SkinPreview() : Program({}, {}, 0, 1024) {
+    SkinPreview() : DrawingProgram(1024) {
         imageTable = korvante::skinImages().data();
         imageCount = static_cast<std::int32_t>(korvante::skinImages().size());
     }
@@ -61,14 +61,6 @@ public:
     void show(const Front& front) { front_ = front, back_ = false; }
     void show(const Back& back) { backState_ = back, back_ = true; }
     bool imagesMissing() const noexcept { return loaded_ && !imagesOk_; }
-
-    void sectionInit() override {}
-    void sectionSlider() override {}
-    void sectionBlock() override {}
-    void sectionSample() override {}
-    void sectionSerialize() override {}
-    void resetVariables() override {}
-    int enumerate(EnumerateCallback, void*) override { return 0; }
 
     double sectionGfx() override {
         const double w = b.gfx_w.value, h = b.gfx_h.value;
