@@ -3,8 +3,8 @@
 #include <cmath>
 
 #include "effect/sound/dsp_math.h"
-#include "effect/sound/korvante_program.h"
-#include "effect/sound/sliders.h"
+#include "effect/program/korvante_program.h"
+#include "effect/program/sliders.h"
 #include "runtime/builtins.h"
 
 using korvante::same;

@@ -1,6 +1,6 @@
 // The two channel instances: binding a record to its buffers, and clearing them.
-#include "effect/sound/korvante_program.h"
-#include "effect/sound/memory_map.h"
+#include "effect/program/korvante_program.h"
+#include "effect/program/memory_map.h"
 
 namespace map = korvante::map;
 

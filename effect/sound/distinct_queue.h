@@ -13,7 +13,7 @@
 #include <cstdint>
 #include <utility>
 
-#include "effect/sound/memory_map.h"
+#include "effect/program/memory_map.h"
 
 namespace korvante {
 

@@ -9,7 +9,7 @@
 #include <cstddef>
 #include <limits>
 
-#include "effect/sound/memory_map.h"
+#include "effect/program/memory_map.h"
 #include "effect/sound/slots.h"
 
 namespace korvante {

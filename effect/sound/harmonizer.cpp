@@ -8,9 +8,9 @@
 #include <cstdlib>
 
 #include "effect/sound/dsp_math.h"
-#include "effect/sound/korvante_program.h"
-#include "effect/sound/memory_map.h"
-#include "effect/sound/sliders.h"
+#include "effect/program/korvante_program.h"
+#include "effect/program/memory_map.h"
+#include "effect/program/sliders.h"
 
 using korvante::Slots;
 

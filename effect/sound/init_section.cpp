@@ -2,9 +2,9 @@
 #include <cmath>
 #include <numbers>
 
-#include "effect/sound/korvante_program.h"
-#include "effect/sound/memory_map.h"
-#include "effect/sound/sliders.h"
+#include "effect/program/korvante_program.h"
+#include "effect/program/memory_map.h"
+#include "effect/program/sliders.h"
 #include "runtime/builtins.h"
 
 namespace map = korvante::map;
@@ -16,7 +16,7 @@ void KORVANTE_Program::sectionInit() {
     set_base_variables();
     b.ext_noinit = 1;
     b.ext_nodenorm = 1;
-    b.gfx_ext_retina = 1;
+    panel.init();
     dry_n = map::kDelayLine;
 
     // Scale table.

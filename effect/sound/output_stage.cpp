@@ -8,8 +8,8 @@
 
 #include "effect/sound/biquad_design.h"
 #include "effect/sound/dsp_math.h"
-#include "effect/sound/korvante_program.h"
-#include "effect/sound/sliders.h"
+#include "effect/program/korvante_program.h"
+#include "effect/program/sliders.h"
 
 using jsfx::Var;
 using korvante::kTwoPi;

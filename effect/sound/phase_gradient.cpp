@@ -11,8 +11,8 @@
 #include "effect/sound/distinct_queue.h"
 #include "effect/sound/dsp_math.h"
 #include "effect/sound/frame_heap.h"
-#include "effect/sound/korvante_program.h"
-#include "effect/sound/memory_map.h"
+#include "effect/program/korvante_program.h"
+#include "effect/program/memory_map.h"
 
 using korvante::kTwoPi;
 using korvante::limited;

@@ -9,7 +9,7 @@
 #include <complex>
 
 #include "effect/sound/dsp_math.h"
-#include "effect/sound/korvante_program.h"
+#include "effect/program/korvante_program.h"
 
 using korvante::kTwoPi;
 using korvante::limited;

@@ -1,8 +1,8 @@
 // The sample section: the ramps shared by both channels, then the per-channel routine, whose order of
 // work is dry delay, large-transform frame and queues, Studio engine, output stage.
 #include "effect/sound/dsp_math.h"
-#include "effect/sound/korvante_program.h"
-#include "effect/sound/memory_map.h"
+#include "effect/program/korvante_program.h"
+#include "effect/program/memory_map.h"
 
 using korvante::same;
 using korvante::wrap;

@@ -35,7 +35,7 @@ struct SoundVariables {
     Var td, tfs, tmin, tmax, tw, tfft;
     // Per-frame scratch: frame maximum, peak counts, heap size.
     Var mx, npk, np, hn;
-    // Buffer base slots (effect/sound/memory_map.h).
+    // Buffer base slots (effect/program/memory_map.h).
     Var fb, fs, st, stn, in, wa, ws, mag, ph, pph, inst, rot, pkl, pks, pkr, own, yr, yi, pp, ppv, tgp,
         magp, done, hv, hk, ola, oq, sin, sw, smag, sph, spph, soph, spk, snew, fci, fcs, fch, xob, xos,
         dry, rot2, ola2, oq2, octd, tfb, trg, tx, tn, tlp, tk, harm, hdelay, scl, xoh, cuts, hact, hrt,

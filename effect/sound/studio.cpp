@@ -7,8 +7,8 @@
 #include <cmath>
 
 #include "effect/sound/dsp_math.h"
-#include "effect/sound/korvante_program.h"
-#include "effect/sound/memory_map.h"
+#include "effect/program/korvante_program.h"
+#include "effect/program/memory_map.h"
 
 using korvante::kTwoPi;
 using korvante::princ;

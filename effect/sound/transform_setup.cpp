@@ -4,7 +4,7 @@
 #include <cmath>
 #include <numbers>
 
-#include "effect/sound/korvante_program.h"
+#include "effect/program/korvante_program.h"
 #include "runtime/builtins_fft.h"
 
 void KORVANTE_Program::forward_transform(double first, int length) {

@@ -8,8 +8,8 @@
 
 #include "effect/sound/biquad_design.h"
 #include "effect/sound/dsp_math.h"
-#include "effect/sound/korvante_program.h"
-#include "effect/sound/memory_map.h"
+#include "effect/program/korvante_program.h"
+#include "effect/program/memory_map.h"
 #include "runtime/builtins_fft.h"
 
 using korvante::Slots;

@@ -3,7 +3,7 @@
 // the prefixes "left." and "right.".
 #include <string_view>
 
-#include "effect/sound/korvante_program.h"
+#include "effect/program/korvante_program.h"
 #include "runtime/variable_table.h"
 
 namespace {
@@ -278,6 +278,7 @@ constexpr Field kRightFields[] = {
 constexpr jsfx::VariableTable<KORVANTE_Program> kGlobalTable{kGlobals};
 constexpr jsfx::VariableTable<Channel> kLeftTable{kLeftFields};
 constexpr jsfx::VariableTable<Channel> kRightTable{kRightFields};
+const jsfx::VariableTable<korvante::PanelVariables> kPanelTable{korvante::panelNames()};
 static_assert(kGlobalTable.sorted() && kLeftTable.sorted() && kRightTable.sorted());
 
 }  // namespace
@@ -286,12 +287,14 @@ void KORVANTE_Program::resetVariables() {
     kGlobalTable.resetAll(*this);
     kLeftTable.resetAll(left);
     kRightTable.resetAll(right);
+    kPanelTable.resetAll(panel);
 }
 
 double* KORVANTE_Program::lookup(std::string_view name) {
     if (double* v = kGlobalTable.find(*this, name)) return v;
     if (name.starts_with("left.")) return kLeftTable.find(left, name);
     if (name.starts_with("right.")) return kRightTable.find(right, name);
+    if (double* v = kPanelTable.find(panel, name)) return v;
     return Program::lookup(name);
 }
 

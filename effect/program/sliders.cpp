@@ -1,4 +1,4 @@
-#include "effect/sound/sliders.h"
+#include "effect/program/sliders.h"
 
 namespace korvante {
 

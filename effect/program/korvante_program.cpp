@@ -1,6 +1,6 @@
-#include "effect/sound/korvante_program.h"
+#include "effect/program/korvante_program.h"
 
-#include "effect/sound/sliders.h"
+#include "effect/program/sliders.h"
 #include "resources/skin_images.h"
 
 namespace {
@@ -15,7 +15,7 @@ constexpr const char* kNamedStrings[] = {
 }  // namespace
 
 KORVANTE_Program::KORVANTE_Program()
-    : jsfx::Program({}, kNamedStrings, 0, korvante::descriptor().memorySize), SoundVariables{} {
+    : jsfx::Program(korvante::panelLiterals(), kNamedStrings, 0, korvante::descriptor().memorySize), SoundVariables{} {
     imageTable = korvante::skinImages().data();
     imageCount = static_cast<std::int32_t>(korvante::skinImages().size());
     resetVariables();
@@ -24,7 +24,10 @@ KORVANTE_Program::KORVANTE_Program()
 // The effect has no slider section: the block section reads the sliders.
 void KORVANTE_Program::sectionSlider() {}
 
-double KORVANTE_Program::sectionGfx() { return 0.0; }
+double KORVANTE_Program::sectionGfx() {
+    panel.frame();
+    return 0.0;
+}
 
 void KORVANTE_Program::sectionSerialize() {}
 

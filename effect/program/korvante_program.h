@@ -26,9 +26,10 @@
 #include <memory>
 #include <span>
 
+#include "effect/panel/panel.h"
 #include "effect/sound/distinct_queue.h"
 #include "effect/sound/frame_heap.h"
-#include "effect/sound/memory_map.h"
+#include "effect/program/memory_map.h"
 #include "effect/sound/slots.h"
 #include "effect/sound/sound_variables.h"
 #include "runtime/program.h"
@@ -48,6 +49,7 @@ public:
     int enumerate(EnumerateCallback callback, void* user) override;
 
     korvante::Channel left, right;
+    korvante::Panel panel{*this};
 
 private:
     using Channel = korvante::Channel;

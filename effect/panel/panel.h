@@ -1,0 +1,98 @@
+#pragma once
+// The pedal panel: the drawing section of the effect program, run once per editor frame on the UI
+// thread. It draws the skin and every moving part, reads the mouse and writes the sliders, which it
+// announces to the host as gestures.
+//
+// The frame is one list of steps (panel.cpp); each step is one routine. Steps that later features
+// fill (user bank, back cover, top-bar contents, menus, About box, name dialog) are already in the
+// list as routines that do nothing yet.
+//
+//   panel.cpp          the frame order, panel coordinates, skin loading, the empty steps
+//   panel_names.cpp    the panel's name table
+//   panel_strings.cpp  the panel's literal strings
+//   primitives.cpp     drawing primitives shared by every face and overlay
+//   ...                one file per face and display, one per input concern
+#include <span>
+
+#include "effect/panel/panel_strings.h"
+#include "effect/panel/panel_variables.h"
+#include "runtime/strings.h"
+#include "runtime/variable_table.h"
+
+class KORVANTE_Program;
+
+namespace korvante {
+
+class Panel : public PanelVariables {
+public:
+    explicit Panel(KORVANTE_Program& program) noexcept : p_(program) {}
+
+    // The panel's share of the init section.
+    void init();
+    // One run of the drawing section.
+    void frame();
+
+    // Panel coordinates to window pixels.
+    double X(double x) const noexcept { return x * sc.value + ox.value; }
+    double Y(double y) const noexcept { return y * sc.value + oy.value; }
+
+private:
+    KORVANTE_Program& p_;
+
+    // --- The frame, in order ------------------------------------------------------------------
+    void input_preamble();      // 1: copy the mouse; hide it while the name dialog is modal
+    void sync_user_bank();      // 2: user-bank synchronisation (empty yet)
+    void place_panel();         // 3: sc, ox, oy, u
+    void load_skin();           // 4: skin images, once
+    void draw_plate();          // 5, 6: background, plate or the fallback message
+    void draw_engravings();     // 7: title letters, jack labels, OPEN
+    void build_glyph_table();   // 8: dot-matrix glyphs, once
+    void draw_tuner();          // 9: note group, PITCH number, tuning scale, arrows
+    void draw_controls();       // 10: PITCH, STEP/FREE, TUNE/OCT, PLAY/MIX, OCTAVE, cut knobs
+    void draw_status();         // 11: harmony voices, mix, spread
+    void draw_footswitch();     // 12: effect-on overlay, pressed footswitch
+    void draw_back_cover();     // 13: back cover when open (empty yet)
+    void input_stage();         // 14: overlays, bars, hover, back, front press/drag/release/wheel
+    void draw_bars();           // 15: top bar and help strip frames, their contents
+    void draw_overlay();        // 16: open menu, confirmation or About box (empty yet)
+    void run_name_dialog();     // 17: preset-name dialog (empty yet)
+
+    // --- Drawing primitives (primitives.cpp); positions and lengths in panel units -------------
+    void text_centred(double str, double x, double y);
+    void text_left(double str, double x, double y);
+    void text_wrapped(double str, double x, double y1, double y2, double width);
+    void sprite(double slot, double cx, double cy, double sx, double sy, double w, double h, double angle,
+                double mode);
+    void knob(double angle, double sx, double size, double cx, double cy);
+    void dot(double x, double y, double r);
+    struct Point {
+        double x, y;
+    };
+    static Point polar(double cx, double cy, double r, double angle) noexcept;
+    void led_segment(double x0, double y0, double x1, double y1, bool lit);
+    double led_digit(double x, double y, double h, int mask, bool lit);
+    double led_sharp(double x, double y, double h, bool lit);
+    double led_number(double right, double y, double h, double value, int decimals);
+    void dot_text(double str, double x, double y, double pitch, int tone);
+    void rounded_rect(double x, double y, double w, double h, double r);
+    void set_engraving_font(double n);
+    void set_ui_font(double n, bool bold);
+    void gold(double a);
+    void amber(double a);
+
+    // --- Input (input.cpp and the files beside it) ---------------------------------------------
+    void slider_touch(int n, bool end);
+    void slider_commit(int n);
+    bool hit_rect(double x, double y, double w, double h) const noexcept;
+    bool hit_circle(double cx, double cy, double r) const noexcept;
+    void front_press();
+    void front_drag();
+    void front_release();
+    void front_wheel();
+    void choose_hint();
+};
+
+// The panel's variables by name, sorted in byte order.
+std::span<const jsfx::NamedVariable<PanelVariables>> panelNames() noexcept;
+
+}  // namespace korvante
