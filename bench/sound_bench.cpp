@@ -8,8 +8,8 @@
 #include <numbers>
 #include <vector>
 
-#include "effect/sound/korvante_program.h"
-#include "effect/sound/sliders.h"
+#include "effect/program/korvante_program.h"
+#include "effect/program/sliders.h"
 #include "runtime/program_runner.h"
 
 namespace {

@@ -1,8 +1,8 @@
 // Binds the KORVANTE program to the generic shell.
 #include "shell/module_info.h"
 
-#include "effect/sound/korvante_program.h"
-#include "effect/sound/sliders.h"
+#include "effect/program/korvante_program.h"
+#include "effect/program/sliders.h"
 
 namespace jsfx::vst3 {
 

@@ -8,7 +8,7 @@
 #include <limits>
 #include <span>
 
-#include "effect/sound/memory_map.h"
+#include "effect/program/memory_map.h"
 #include "sound_rig.h"
 #include "tone_analysis.h"
 

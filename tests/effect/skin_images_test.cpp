@@ -13,7 +13,7 @@
 #include <memory>
 #include <string>
 
-#include "effect/sound/korvante_program.h"
+#include "effect/program/korvante_program.h"
 #include "resources/skin_images.h"
 
 namespace {

@@ -12,8 +12,8 @@
 
 #include <gtest/gtest.h>
 
-#include "effect/sound/korvante_program.h"
-#include "effect/sound/sliders.h"
+#include "effect/program/korvante_program.h"
+#include "effect/program/sliders.h"
 #include "runtime/program_runner.h"
 
 namespace korvante::test {

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "effect/sound/sliders.h"
+#include "effect/program/sliders.h"
 #include "fake_host.h"
 #include "shell/component_state.h"
 #include "shell/parameter_list.h"
