@@ -31,7 +31,7 @@ const ProgramDescriptor& descriptor() {
     return d;
 }
 const ModuleInfo& emptyModule() {
-    static const ModuleInfo info{::vst3::makeUid(1, 1, 1, 1), ::vst3::makeUid(2, 2, 2, 2), &descriptor,
+    static const ModuleInfo info{::vst3abi::makeUid(1, 1, 1, 1), ::vst3abi::makeUid(2, 2, 2, 2), &descriptor,
                                  [] { return std::unique_ptr<Program>(new EmptyProgram); }, "0", "Empty", "Fx"};
     return info;
 }

@@ -71,16 +71,16 @@ bool parseOptions(Arguments args, EditorOptions& o, std::string& error) {
 // One opening of the editor in the host window: created, attached, and taken down on destruction.
 class OpenEditor {
 public:
-    OpenEditor(vst3::IEditController& controller, platform::Window& window, vst3::IPlugFrame& frame,
+    OpenEditor(vst3abi::IEditController& controller, platform::Window& window, vst3abi::IPlugFrame& frame,
                const EditorOptions& options)
         : window_(window) {
-        view_ = vst3::Ptr<vst3::IPlugView>::adopt(controller.createView("editor"));
+        view_ = vst3abi::Ptr<vst3abi::IPlugView>::adopt(controller.createView("editor"));
         if (!view_) return;
         if (options.scale > 0)
-            if (auto scaling = vst3::Ptr<vst3::IPlugViewContentScaleSupport>::query(view_.get()))
+            if (auto scaling = vst3abi::Ptr<vst3abi::IPlugViewContentScaleSupport>::query(view_.get()))
                 scaling->setContentScaleFactor(static_cast<float>(options.scale));
         view_->setFrame(&frame);
-        vst3::ViewRect rect{};
+        vst3abi::ViewRect rect{};
         view_->getSize(&rect);
         if (options.width > 0) {
             rect = {0, 0, options.width, options.height};
@@ -88,7 +88,7 @@ public:
             view_->onSize(&rect);
         }
         window.resize(rect.width(), rect.height());
-        if (view_->attached(window.nativeHandle(), platform::childWindowType()) != vst3::kResultTrue) {
+        if (view_->attached(window.nativeHandle(), platform::childWindowType()) != vst3abi::kResultTrue) {
             view_->setFrame(nullptr);
             view_.reset();
         }
@@ -103,9 +103,9 @@ public:
     // The host window was resized by the user: the editor follows within its constraints.
     void hostResized(int width, int height) {
         if (!view_) return;
-        vst3::ViewRect rect{0, 0, width, height};
+        vst3abi::ViewRect rect{0, 0, width, height};
         view_->checkSizeConstraint(&rect);
-        vst3::ViewRect current{};
+        vst3abi::ViewRect current{};
         view_->getSize(&current);
         if (rect.width() == current.width() && rect.height() == current.height()) return;
         view_->onSize(&rect);
@@ -114,7 +114,7 @@ public:
 
 private:
     platform::Window& window_;
-    vst3::Ptr<vst3::IPlugView> view_;
+    vst3abi::Ptr<vst3abi::IPlugView> view_;
 };
 
 }  // namespace
@@ -134,8 +134,8 @@ int editorCommand(const Arguments& arguments) {
     if (!options.state.empty() && std::filesystem::exists(platform::pathFromUtf8(options.state)) &&
         !restoreStateFile(*plugin, options.state, error))
         return fail(error);
-    vst3::IEditController& controller = *plugin->controller();
-    auto handler = vst3::Ptr<EditPrinter>::adopt(new EditPrinter(controller, options.printEdits));
+    vst3abi::IEditController& controller = *plugin->controller();
+    auto handler = vst3abi::Ptr<EditPrinter>::adopt(new EditPrinter(controller, options.printEdits));
     controller.setComponentHandler(handler.get());
 
     LiveInput live;
@@ -152,9 +152,9 @@ int editorCommand(const Arguments& arguments) {
         if (e.type == platform::WindowEvent::Type::configure && current) current->hostResized(e.width, e.height);
     });
     if (!window) return fail("cannot open a window (is DISPLAY set?)");
-    auto runLoop = vst3::Ptr<EditorRunLoop>::adopt(new EditorRunLoop);
+    auto runLoop = vst3abi::Ptr<EditorRunLoop>::adopt(new EditorRunLoop);
     runLoop->watchHost(window->eventFd(), [&] { window->processEvents(); });
-    auto frame = vst3::Ptr<EditorFrame>::adopt(new EditorFrame(runLoop, *window));
+    auto frame = vst3abi::Ptr<EditorFrame>::adopt(new EditorFrame(runLoop, *window));
 
     std::signal(SIGINT, requestStop);
     std::signal(SIGTERM, requestStop);

@@ -14,29 +14,29 @@ double nowMs() { return platform::preciseSeconds() * 1000.0; }
 
 }  // namespace
 
-vst3::tresult EditorRunLoop::registerEventHandler(vst3::IEventHandler* handler, vst3::FileDescriptor fd) {
-    if (!handler || fd < 0) return vst3::kInvalidArgument;
-    fds_.push_back({vst3::Ptr<vst3::IEventHandler>::share(handler), fd});
-    return vst3::kResultOk;
+vst3abi::tresult EditorRunLoop::registerEventHandler(vst3abi::IEventHandler* handler, vst3abi::FileDescriptor fd) {
+    if (!handler || fd < 0) return vst3abi::kInvalidArgument;
+    fds_.push_back({vst3abi::Ptr<vst3abi::IEventHandler>::share(handler), fd});
+    return vst3abi::kResultOk;
 }
 
-vst3::tresult EditorRunLoop::unregisterEventHandler(vst3::IEventHandler* handler) {
+vst3abi::tresult EditorRunLoop::unregisterEventHandler(vst3abi::IEventHandler* handler) {
     const auto before = fds_.size();
     std::erase_if(fds_, [&](const Watched& w) { return w.handler.get() == handler; });
-    return fds_.size() != before ? vst3::kResultOk : vst3::kInvalidArgument;
+    return fds_.size() != before ? vst3abi::kResultOk : vst3abi::kInvalidArgument;
 }
 
-vst3::tresult EditorRunLoop::registerTimer(vst3::ITimerHandler* handler, vst3::TimerInterval milliseconds) {
-    if (!handler || milliseconds == 0) return vst3::kInvalidArgument;
+vst3abi::tresult EditorRunLoop::registerTimer(vst3abi::ITimerHandler* handler, vst3abi::TimerInterval milliseconds) {
+    if (!handler || milliseconds == 0) return vst3abi::kInvalidArgument;
     const auto period = static_cast<double>(milliseconds);
-    timers_.push_back({vst3::Ptr<vst3::ITimerHandler>::share(handler), period, nowMs() + period});
-    return vst3::kResultOk;
+    timers_.push_back({vst3abi::Ptr<vst3abi::ITimerHandler>::share(handler), period, nowMs() + period});
+    return vst3abi::kResultOk;
 }
 
-vst3::tresult EditorRunLoop::unregisterTimer(vst3::ITimerHandler* handler) {
+vst3abi::tresult EditorRunLoop::unregisterTimer(vst3abi::ITimerHandler* handler) {
     const auto before = timers_.size();
     std::erase_if(timers_, [&](const Timer& t) { return t.handler.get() == handler; });
-    return timers_.size() != before ? vst3::kResultOk : vst3::kInvalidArgument;
+    return timers_.size() != before ? vst3abi::kResultOk : vst3abi::kInvalidArgument;
 }
 
 void EditorRunLoop::watchHost(int fd, std::function<void()> onReadable) {
@@ -50,7 +50,7 @@ void EditorRunLoop::runOnce() {
     for (const Timer& t : timers_) wait = std::min(wait, t.dueMs - start);
 
     std::vector<pollfd> polled;
-    std::vector<vst3::Ptr<vst3::IEventHandler>> owners;
+    std::vector<vst3abi::Ptr<vst3abi::IEventHandler>> owners;
     for (const Watched& w : fds_) {
         polled.push_back({w.fd, POLLIN, 0});
         owners.push_back(w.handler);
@@ -70,7 +70,7 @@ void EditorRunLoop::runOnce() {
     if (hostFd_ >= 0 && (polled.back().revents & POLLIN) && onHostReadable_) onHostReadable_();
 
     const double now = nowMs();
-    std::vector<vst3::Ptr<vst3::ITimerHandler>> due;
+    std::vector<vst3abi::Ptr<vst3abi::ITimerHandler>> due;
     for (Timer& t : timers_) {
         if (t.dueMs > now) continue;
         // A late timer fires once and keeps its rhythm from now, not a burst of missed ticks.

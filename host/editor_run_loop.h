@@ -9,12 +9,12 @@
 
 namespace korvante::host {
 
-class EditorRunLoop final : public vst3::Object<EditorRunLoop, vst3::IRunLoop> {
+class EditorRunLoop final : public vst3abi::Object<EditorRunLoop, vst3abi::IRunLoop> {
 public:
-    vst3::tresult VST3_API registerEventHandler(vst3::IEventHandler* handler, vst3::FileDescriptor fd) override;
-    vst3::tresult VST3_API unregisterEventHandler(vst3::IEventHandler* handler) override;
-    vst3::tresult VST3_API registerTimer(vst3::ITimerHandler* handler, vst3::TimerInterval milliseconds) override;
-    vst3::tresult VST3_API unregisterTimer(vst3::ITimerHandler* handler) override;
+    vst3abi::tresult VST3_API registerEventHandler(vst3abi::IEventHandler* handler, vst3abi::FileDescriptor fd) override;
+    vst3abi::tresult VST3_API unregisterEventHandler(vst3abi::IEventHandler* handler) override;
+    vst3abi::tresult VST3_API registerTimer(vst3abi::ITimerHandler* handler, vst3abi::TimerInterval milliseconds) override;
+    vst3abi::tresult VST3_API unregisterTimer(vst3abi::ITimerHandler* handler) override;
 
     // The host's own descriptor (its window's connection) and what to do when it is readable.
     void watchHost(int fd, std::function<void()> onReadable);
@@ -24,11 +24,11 @@ public:
 
 private:
     struct Watched {
-        vst3::Ptr<vst3::IEventHandler> handler;
+        vst3abi::Ptr<vst3abi::IEventHandler> handler;
         int fd;
     };
     struct Timer {
-        vst3::Ptr<vst3::ITimerHandler> handler;
+        vst3abi::Ptr<vst3abi::ITimerHandler> handler;
         double periodMs;
         double dueMs;
     };

@@ -16,65 +16,65 @@ __attribute__((format(printf, 1, 2))) void say(const char* format, ...) {
 
 }  // namespace
 
-vst3::tresult EditorFrame::queryInterface(const vst3::TUID interfaceId, void** obj) {
-    if (obj && interfaceId && vst3::IRunLoop::iid == interfaceId) {
+vst3abi::tresult EditorFrame::queryInterface(const vst3abi::TUID interfaceId, void** obj) {
+    if (obj && interfaceId && vst3abi::IRunLoop::iid == interfaceId) {
         runLoop_->addRef();
-        *obj = static_cast<vst3::IRunLoop*>(runLoop_.get());
-        return vst3::kResultOk;
+        *obj = static_cast<vst3abi::IRunLoop*>(runLoop_.get());
+        return vst3abi::kResultOk;
     }
     return Object::queryInterface(interfaceId, obj);
 }
 
-vst3::tresult EditorFrame::resizeView(vst3::IPlugView* view, vst3::ViewRect* newSize) {
-    if (!view || !newSize) return vst3::kInvalidArgument;
+vst3abi::tresult EditorFrame::resizeView(vst3abi::IPlugView* view, vst3abi::ViewRect* newSize) {
+    if (!view || !newSize) return vst3abi::kInvalidArgument;
     window_.resize(newSize->width(), newSize->height());
     view->onSize(newSize);
-    return vst3::kResultTrue;
+    return vst3abi::kResultTrue;
 }
 
-EditPrinter::EditPrinter(vst3::IEditController& controller, bool print) : controller_(controller), print_(print) {
-    for (vst3::int32 i = 0; i < controller.getParameterCount(); ++i) {
-        vst3::ParameterInfo info{};
-        if (controller.getParameterInfo(i, info) != vst3::kResultOk) continue;
+EditPrinter::EditPrinter(vst3abi::IEditController& controller, bool print) : controller_(controller), print_(print) {
+    for (vst3abi::int32 i = 0; i < controller.getParameterCount(); ++i) {
+        vst3abi::ParameterInfo info{};
+        if (controller.getParameterInfo(i, info) != vst3abi::kResultOk) continue;
         char text[512];
-        vst3::toUtf8(info.title, 128, text, sizeof text);
+        vst3abi::toUtf8(info.title, 128, text, sizeof text);
         titles_[info.id] = text;
     }
 }
 
-const std::string& EditPrinter::title(vst3::ParamID id) {
+const std::string& EditPrinter::title(vst3abi::ParamID id) {
     static const std::string unknown = "?";
     const auto it = titles_.find(id);
     return it != titles_.end() ? it->second : unknown;
 }
 
-vst3::tresult EditPrinter::beginEdit(vst3::ParamID id) {
+vst3abi::tresult EditPrinter::beginEdit(vst3abi::ParamID id) {
     if (print_) say("begin %u %s\n", id, title(id).c_str());
-    return vst3::kResultOk;
+    return vst3abi::kResultOk;
 }
 
-vst3::tresult EditPrinter::performEdit(vst3::ParamID id, vst3::ParamValue value) {
-    if (!print_) return vst3::kResultOk;
-    vst3::String128 wide{};
+vst3abi::tresult EditPrinter::performEdit(vst3abi::ParamID id, vst3abi::ParamValue value) {
+    if (!print_) return vst3abi::kResultOk;
+    vst3abi::String128 wide{};
     char text[512] = "";
-    if (controller_.getParamStringByValue(id, value, wide) == vst3::kResultOk) vst3::toUtf8(wide, 128, text, sizeof text);
+    if (controller_.getParamStringByValue(id, value, wide) == vst3abi::kResultOk) vst3abi::toUtf8(wide, 128, text, sizeof text);
     say("perform %u %s = %s\n", id, title(id).c_str(), text);
-    return vst3::kResultOk;
+    return vst3abi::kResultOk;
 }
 
-vst3::tresult EditPrinter::endEdit(vst3::ParamID id) {
+vst3abi::tresult EditPrinter::endEdit(vst3abi::ParamID id) {
     if (print_) say("end %u %s\n", id, title(id).c_str());
-    return vst3::kResultOk;
+    return vst3abi::kResultOk;
 }
 
-vst3::tresult EditPrinter::restartComponent(vst3::int32 flags) {
+vst3abi::tresult EditPrinter::restartComponent(vst3abi::int32 flags) {
     if (print_) say("restart %d\n", flags);
-    return vst3::kResultOk;
+    return vst3abi::kResultOk;
 }
 
-vst3::tresult EditPrinter::setDirty(vst3::TBool state) {
+vst3abi::tresult EditPrinter::setDirty(vst3abi::TBool state) {
     if (print_) say("dirty %d\n", state ? 1 : 0);
-    return vst3::kResultOk;
+    return vst3abi::kResultOk;
 }
 
 }  // namespace korvante::host

@@ -13,40 +13,40 @@
 namespace korvante::host {
 
 // The host window's side of the editor. Answers IRunLoop queries with the loop it was given.
-class EditorFrame final : public vst3::Object<EditorFrame, vst3::IPlugFrame> {
+class EditorFrame final : public vst3abi::Object<EditorFrame, vst3abi::IPlugFrame> {
 public:
-    EditorFrame(vst3::Ptr<EditorRunLoop> runLoop, platform::Window& window)
+    EditorFrame(vst3abi::Ptr<EditorRunLoop> runLoop, platform::Window& window)
         : runLoop_(std::move(runLoop)), window_(window) {}
 
-    vst3::tresult VST3_API queryInterface(const vst3::TUID interfaceId, void** obj) override;
-    vst3::tresult VST3_API resizeView(vst3::IPlugView* view, vst3::ViewRect* newSize) override;
+    vst3abi::tresult VST3_API queryInterface(const vst3abi::TUID interfaceId, void** obj) override;
+    vst3abi::tresult VST3_API resizeView(vst3abi::IPlugView* view, vst3abi::ViewRect* newSize) override;
 
 private:
-    vst3::Ptr<EditorRunLoop> runLoop_;
+    vst3abi::Ptr<EditorRunLoop> runLoop_;
     platform::Window& window_;
 };
 
 // Records nothing; with `print`, writes each call as one flushed line on stdout:
 // "begin 1 PITCH", "perform 1 PITCH = +3 st", "end 1 PITCH", "restart 1", "dirty 1".
-class EditPrinter final : public vst3::Object<EditPrinter, vst3::IComponentHandler, vst3::IComponentHandler2> {
+class EditPrinter final : public vst3abi::Object<EditPrinter, vst3abi::IComponentHandler, vst3abi::IComponentHandler2> {
 public:
-    EditPrinter(vst3::IEditController& controller, bool print);
+    EditPrinter(vst3abi::IEditController& controller, bool print);
 
-    vst3::tresult VST3_API beginEdit(vst3::ParamID id) override;
-    vst3::tresult VST3_API performEdit(vst3::ParamID id, vst3::ParamValue value) override;
-    vst3::tresult VST3_API endEdit(vst3::ParamID id) override;
-    vst3::tresult VST3_API restartComponent(vst3::int32 flags) override;
-    vst3::tresult VST3_API setDirty(vst3::TBool state) override;
-    vst3::tresult VST3_API requestOpenEditor(vst3::FIDString) override { return vst3::kResultOk; }
-    vst3::tresult VST3_API startGroupEdit() override { return vst3::kResultOk; }
-    vst3::tresult VST3_API finishGroupEdit() override { return vst3::kResultOk; }
+    vst3abi::tresult VST3_API beginEdit(vst3abi::ParamID id) override;
+    vst3abi::tresult VST3_API performEdit(vst3abi::ParamID id, vst3abi::ParamValue value) override;
+    vst3abi::tresult VST3_API endEdit(vst3abi::ParamID id) override;
+    vst3abi::tresult VST3_API restartComponent(vst3abi::int32 flags) override;
+    vst3abi::tresult VST3_API setDirty(vst3abi::TBool state) override;
+    vst3abi::tresult VST3_API requestOpenEditor(vst3abi::FIDString) override { return vst3abi::kResultOk; }
+    vst3abi::tresult VST3_API startGroupEdit() override { return vst3abi::kResultOk; }
+    vst3abi::tresult VST3_API finishGroupEdit() override { return vst3abi::kResultOk; }
 
 private:
-    const std::string& title(vst3::ParamID id);
+    const std::string& title(vst3abi::ParamID id);
 
-    vst3::IEditController& controller_;
+    vst3abi::IEditController& controller_;
     bool print_;
-    std::map<vst3::ParamID, std::string> titles_;
+    std::map<vst3abi::ParamID, std::string> titles_;
 };
 
 }  // namespace korvante::host

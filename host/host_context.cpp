@@ -4,23 +4,23 @@
 
 namespace korvante::host {
 
-vst3::tresult HostApplication::getName(vst3::String128 name) {
-    vst3::copyText(name, 128, "korvante");
-    return vst3::kResultOk;
+vst3abi::tresult HostApplication::getName(vst3abi::String128 name) {
+    vst3abi::copyText(name, 128, "korvante");
+    return vst3abi::kResultOk;
 }
 
-vst3::tresult HostApplication::createInstance(vst3::TUID cid, vst3::TUID interfaceId, void** obj) {
-    if (!obj) return vst3::kInvalidArgument;
+vst3abi::tresult HostApplication::createInstance(vst3abi::TUID cid, vst3abi::TUID interfaceId, void** obj) {
+    if (!obj) return vst3abi::kInvalidArgument;
     *obj = nullptr;
-    if (vst3::IMessage::iid == cid && vst3::IMessage::iid == interfaceId) {
-        *obj = static_cast<vst3::IMessage*>(new vst3::Message);
-        return vst3::kResultOk;
+    if (vst3abi::IMessage::iid == cid && vst3abi::IMessage::iid == interfaceId) {
+        *obj = static_cast<vst3abi::IMessage*>(new vst3abi::Message);
+        return vst3abi::kResultOk;
     }
-    if (vst3::IAttributeList::iid == cid && vst3::IAttributeList::iid == interfaceId) {
-        *obj = static_cast<vst3::IAttributeList*>(new vst3::AttributeList);
-        return vst3::kResultOk;
+    if (vst3abi::IAttributeList::iid == cid && vst3abi::IAttributeList::iid == interfaceId) {
+        *obj = static_cast<vst3abi::IAttributeList*>(new vst3abi::AttributeList);
+        return vst3abi::kResultOk;
     }
-    return vst3::kResultFalse;
+    return vst3abi::kResultFalse;
 }
 
 }  // namespace korvante::host

@@ -9,22 +9,22 @@
 
 namespace korvante::host {
 
-class HostApplication final : public vst3::Object<HostApplication, vst3::IHostApplication> {
+class HostApplication final : public vst3abi::Object<HostApplication, vst3abi::IHostApplication> {
 public:
-    vst3::tresult VST3_API getName(vst3::String128 name) override;
-    vst3::tresult VST3_API createInstance(vst3::TUID cid, vst3::TUID interfaceId, void** obj) override;
+    vst3abi::tresult VST3_API getName(vst3abi::String128 name) override;
+    vst3abi::tresult VST3_API createInstance(vst3abi::TUID cid, vst3abi::TUID interfaceId, void** obj) override;
 };
 
-class ComponentHandler final : public vst3::Object<ComponentHandler, vst3::IComponentHandler> {
+class ComponentHandler final : public vst3abi::Object<ComponentHandler, vst3abi::IComponentHandler> {
 public:
-    vst3::tresult VST3_API beginEdit(vst3::ParamID) override { return vst3::kResultOk; }
-    vst3::tresult VST3_API performEdit(vst3::ParamID, vst3::ParamValue) override { return vst3::kResultOk; }
-    vst3::tresult VST3_API endEdit(vst3::ParamID) override { return vst3::kResultOk; }
-    vst3::tresult VST3_API restartComponent(vst3::int32 flags) override {
+    vst3abi::tresult VST3_API beginEdit(vst3abi::ParamID) override { return vst3abi::kResultOk; }
+    vst3abi::tresult VST3_API performEdit(vst3abi::ParamID, vst3abi::ParamValue) override { return vst3abi::kResultOk; }
+    vst3abi::tresult VST3_API endEdit(vst3abi::ParamID) override { return vst3abi::kResultOk; }
+    vst3abi::tresult VST3_API restartComponent(vst3abi::int32 flags) override {
         restartFlags |= flags;
-        return vst3::kResultOk;
+        return vst3abi::kResultOk;
     }
-    vst3::int32 restartFlags = 0;
+    vst3abi::int32 restartFlags = 0;
 };
 
 }  // namespace korvante::host

@@ -10,25 +10,25 @@ namespace korvante::host {
 
 namespace {
 
-const char* busTypeName(vst3::BusType t) { return t == vst3::kMain ? "main" : "aux"; }
+const char* busTypeName(vst3abi::BusType t) { return t == vst3abi::kMain ? "main" : "aux"; }
 
-void printBuses(const Plugin& plugin, vst3::MediaType type, const char* kind) {
-    for (vst3::BusDirection dir : {vst3::kInput, vst3::kOutput}) {
+void printBuses(const Plugin& plugin, vst3abi::MediaType type, const char* kind) {
+    for (vst3abi::BusDirection dir : {vst3abi::kInput, vst3abi::kOutput}) {
         for (const auto& b : plugin.buses(type, dir))
-            std::printf("  %s %s bus \"%s\": %d channels, %s%s\n", kind, dir == vst3::kInput ? "input" : "output",
+            std::printf("  %s %s bus \"%s\": %d channels, %s%s\n", kind, dir == vst3abi::kInput ? "input" : "output",
                         b.name.c_str(), b.channelCount, busTypeName(b.busType),
-                        (b.flags & vst3::BusInfo::kDefaultActive) ? ", active by default" : "");
+                        (b.flags & vst3abi::BusInfo::kDefaultActive) ? ", active by default" : "");
     }
 }
 
-std::string utf8(const vst3::String128 text) {
+std::string utf8(const vst3abi::String128 text) {
     char buffer[512];
-    vst3::toUtf8(text, 128, buffer, sizeof buffer);
+    vst3abi::toUtf8(text, 128, buffer, sizeof buffer);
     return buffer;
 }
 
-std::string flagNames(vst3::int32 flags) {
-    using P = vst3::ParameterInfo;
+std::string flagNames(vst3abi::int32 flags) {
+    using P = vst3abi::ParameterInfo;
     std::string out;
     for (const auto& [flag, name] : {std::pair{P::kCanAutomate, "automatable"}, std::pair{P::kIsList, "list"},
                                      std::pair{P::kIsBypass, "bypass"}, std::pair{P::kIsReadOnly, "read-only"},
@@ -41,14 +41,14 @@ std::string flagNames(vst3::int32 flags) {
 }
 
 // One line per parameter: id, title, unit, step count, default (normalised and as text), flags.
-void printParameters(vst3::IEditController* controller) {
-    const vst3::int32 count = controller->getParameterCount();
+void printParameters(vst3abi::IEditController* controller) {
+    const vst3abi::int32 count = controller->getParameterCount();
     std::printf("controller: %d parameters\n", count);
-    for (vst3::int32 i = 0; i < count; ++i) {
-        vst3::ParameterInfo info{};
-        if (controller->getParameterInfo(i, info) != vst3::kResultOk) continue;
-        vst3::String128 text{};
-        const bool hasText = controller->getParamStringByValue(info.id, info.defaultNormalizedValue, text) == vst3::kResultOk;
+    for (vst3abi::int32 i = 0; i < count; ++i) {
+        vst3abi::ParameterInfo info{};
+        if (controller->getParameterInfo(i, info) != vst3abi::kResultOk) continue;
+        vst3abi::String128 text{};
+        const bool hasText = controller->getParamStringByValue(info.id, info.defaultNormalizedValue, text) == vst3abi::kResultOk;
         // Built by appending: g++ 12 at -O3 warns falsely (-Wrestrict) inside operator+ of strings.
         std::string title = "\"";
         title += utf8(info.title);
@@ -92,8 +92,8 @@ int infoCommand(const Arguments& arguments) {
         return 1;
     }
     std::printf("processor:\n");
-    printBuses(*plugin, vst3::kAudio, "audio");
-    printBuses(*plugin, vst3::kEvent, "event");
+    printBuses(*plugin, vst3abi::kAudio, "audio");
+    printBuses(*plugin, vst3abi::kEvent, "event");
     std::printf("  latency %u samples, tail %u samples\n", plugin->processor()->getLatencySamples(),
                 plugin->processor()->getTailSamples());
     if (plugin->controller()) printParameters(plugin->controller());

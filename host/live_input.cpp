@@ -18,11 +18,11 @@ bool LiveInput::start(Plugin& plugin, Audio audio, std::string& error) {
         error = "the input file holds no audio";
         return false;
     }
-    vst3::IAudioProcessor& processor = *plugin.processor();
-    vst3::SpeakerArrangement in = vst3::SpeakerArr::kStereo, out = vst3::SpeakerArr::kStereo;
+    vst3abi::IAudioProcessor& processor = *plugin.processor();
+    vst3abi::SpeakerArrangement in = vst3abi::SpeakerArr::kStereo, out = vst3abi::SpeakerArr::kStereo;
     processor.setBusArrangements(&in, 1, &out, 1);
-    vst3::ProcessSetup setup{vst3::kRealtime, vst3::kSample64, kBlock, audio.sampleRate};
-    if (processor.setupProcessing(setup) != vst3::kResultOk) {
+    vst3abi::ProcessSetup setup{vst3abi::kRealtime, vst3abi::kSample64, kBlock, audio.sampleRate};
+    if (processor.setupProcessing(setup) != vst3abi::kResultOk) {
         error = "the plug-in refused the processing set-up";
         return false;
     }
@@ -44,11 +44,11 @@ void LiveInput::stop() {
 
 void LiveInput::run() {
     using Clock = std::chrono::steady_clock;
-    vst3::IAudioProcessor& processor = *plugin_->processor();
+    vst3abi::IAudioProcessor& processor = *plugin_->processor();
     std::vector<std::vector<double>> in(2, std::vector<double>(kBlock)), out(2, std::vector<double>(kBlock));
     double* inPtrs[2] = {in[0].data(), in[1].data()};
     double* outPtrs[2] = {out[0].data(), out[1].data()};
-    auto changes = vst3::Ptr<vst3::ParameterChanges>::adopt(new vst3::ParameterChanges);
+    auto changes = vst3abi::Ptr<vst3abi::ParameterChanges>::adopt(new vst3abi::ParameterChanges);
     const std::size_t frames = audio_.frames();
     const auto blockTime = std::chrono::duration<double>(kBlock / audio_.sampleRate);
     std::size_t at = 0;
@@ -60,7 +60,7 @@ void LiveInput::run() {
             for (int i = 0; i < kBlock; ++i) in[c][static_cast<std::size_t>(i)] = source[(at + static_cast<std::size_t>(i)) % frames];
         }
         at = (at + kBlock) % frames;
-        processBuffers(processor, inPtrs, outPtrs, 2, kBlock, audio_.sampleRate, project, vst3::kRealtime, changes.get());
+        processBuffers(processor, inPtrs, outPtrs, 2, kBlock, audio_.sampleRate, project, vst3abi::kRealtime, changes.get());
         project += kBlock;
         due += std::chrono::duration_cast<Clock::duration>(blockTime);
         std::this_thread::sleep_until(due);

@@ -63,11 +63,11 @@ std::string moduleInfoJson(const Module& module, const std::string& name) {
     json += "    \"URL\": " + quoted(std::string(factory.url, strnlen(factory.url, sizeof factory.url))) + ",\n";
     json += "    \"E-Mail\": " + quoted(std::string(factory.email, strnlen(factory.email, sizeof factory.email))) + ",\n";
     json += "    \"Flags\": {\n";
-    json += std::string("      \"Unicode\": ") + boolean(factory.flags & vst3::PFactoryInfo::kUnicode) + ",\n";
-    json += std::string("      \"Classes Discardable\": ") + boolean(factory.flags & vst3::PFactoryInfo::kClassesDiscardable) +
+    json += std::string("      \"Unicode\": ") + boolean(factory.flags & vst3abi::PFactoryInfo::kUnicode) + ",\n";
+    json += std::string("      \"Classes Discardable\": ") + boolean(factory.flags & vst3abi::PFactoryInfo::kClassesDiscardable) +
             ",\n";
     json += std::string("      \"Component Non Discardable\": ") +
-            boolean(factory.flags & vst3::PFactoryInfo::kComponentNonDiscardable) + "\n";
+            boolean(factory.flags & vst3abi::PFactoryInfo::kComponentNonDiscardable) + "\n";
     json += "    }\n  },\n";
     json += "  \"Compatibility\": [],\n";
     json += "  \"Classes\": [";

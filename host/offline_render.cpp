@@ -13,7 +13,7 @@ namespace {
 // frames.
 class BlockProcessor {
 public:
-    BlockProcessor(vst3::IAudioProcessor& processor, int channels, int blockSize, double sampleRate)
+    BlockProcessor(vst3abi::IAudioProcessor& processor, int channels, int blockSize, double sampleRate)
         : processor_(processor), sampleRate_(sampleRate), in_(static_cast<std::size_t>(channels)),
           out_(static_cast<std::size_t>(channels)) {
         for (auto& c : in_) c.resize(static_cast<std::size_t>(blockSize));
@@ -22,10 +22,10 @@ public:
             inPtrs_.push_back(in_[c].data());
             outPtrs_.push_back(out_[c].data());
         }
-        changes_ = vst3::Ptr<vst3::ParameterChanges>::adopt(new vst3::ParameterChanges);
+        changes_ = vst3abi::Ptr<vst3abi::ParameterChanges>::adopt(new vst3abi::ParameterChanges);
     }
 
-    vst3::ParameterChanges& changes() { return *changes_.get(); }
+    vst3abi::ParameterChanges& changes() { return *changes_.get(); }
 
     // Processes `frames` interleaved frames of `input` (silence when null) into `output`.
     bool run(const double* input, int frames, double* output) {
@@ -34,8 +34,8 @@ public:
             for (int i = 0; i < frames; ++i)
                 in_[c][static_cast<std::size_t>(i)] = input ? input[static_cast<std::size_t>(i) * channels + c] : 0.0;
         const bool ok = processBuffers(processor_, inPtrs_.data(), outPtrs_.data(), static_cast<int>(channels),
-                                       frames, sampleRate_, projectSamples_, vst3::kOffline,
-                                       changes_.get()) == vst3::kResultOk;
+                                       frames, sampleRate_, projectSamples_, vst3abi::kOffline,
+                                       changes_.get()) == vst3abi::kResultOk;
         changes_->clear();
         projectSamples_ += frames;
         for (std::size_t c = 0; c < channels; ++c)
@@ -45,12 +45,12 @@ public:
     }
 
 private:
-    vst3::IAudioProcessor& processor_;
+    vst3abi::IAudioProcessor& processor_;
     double sampleRate_;
     std::int64_t projectSamples_ = 0;
     std::vector<std::vector<double>> in_, out_;
     std::vector<double*> inPtrs_, outPtrs_;
-    vst3::Ptr<vst3::ParameterChanges> changes_;
+    vst3abi::Ptr<vst3abi::ParameterChanges> changes_;
 };
 
 // Fills `block` from `source` as far as it goes: a pipe may hand over less than was asked for, and
@@ -84,20 +84,20 @@ bool renderStream(Plugin& plugin, int channelCount, double sampleRate, const Fra
         return false;
     }
     const auto channels = static_cast<std::size_t>(channelCount);
-    vst3::IAudioProcessor& processor = *plugin.processor();
+    vst3abi::IAudioProcessor& processor = *plugin.processor();
     const int block = std::max(options.blockSize, 1);
-    if (processor.canProcessSampleSize(vst3::kSample64) != vst3::kResultTrue) {
+    if (processor.canProcessSampleSize(vst3abi::kSample64) != vst3abi::kResultTrue) {
         error = "the plug-in cannot process 64-bit samples";
         return false;
     }
-    vst3::SpeakerArrangement arrangement = channels == 1 ? vst3::SpeakerArr::kMono : vst3::SpeakerArr::kStereo;
-    vst3::SpeakerArrangement outArrangement = arrangement;
-    if (processor.setBusArrangements(&arrangement, 1, &outArrangement, 1) != vst3::kResultTrue) {
+    vst3abi::SpeakerArrangement arrangement = channels == 1 ? vst3abi::SpeakerArr::kMono : vst3abi::SpeakerArr::kStereo;
+    vst3abi::SpeakerArrangement outArrangement = arrangement;
+    if (processor.setBusArrangements(&arrangement, 1, &outArrangement, 1) != vst3abi::kResultTrue) {
         error = "the plug-in refuses this channel layout";
         return false;
     }
-    vst3::ProcessSetup setup{vst3::kOffline, vst3::kSample64, block, sampleRate};
-    if (processor.setupProcessing(setup) != vst3::kResultOk) {
+    vst3abi::ProcessSetup setup{vst3abi::kOffline, vst3abi::kSample64, block, sampleRate};
+    if (processor.setupProcessing(setup) != vst3abi::kResultOk) {
         error = "the plug-in refused the processing set-up";
         return false;
     }
@@ -151,7 +151,7 @@ bool renderStream(Plugin& plugin, int channelCount, double sampleRate, const Fra
 }
 
 void resetPlugin(Plugin& plugin, double sampleRate, int blockSize) {
-    vst3::ProcessSetup other{vst3::kOffline, vst3::kSample64, std::max(blockSize, 1), sampleRate == 48000.0 ? 44100.0 : 48000.0};
+    vst3abi::ProcessSetup other{vst3abi::kOffline, vst3abi::kSample64, std::max(blockSize, 1), sampleRate == 48000.0 ? 44100.0 : 48000.0};
     plugin.processor()->setupProcessing(other);
 }
 

@@ -21,7 +21,7 @@ struct RenderOptions {
 
 struct RenderResult {
     Audio audio;               // the output of the whole-buffer form
-    vst3::uint32 latency = 0;  // as reported after the first block
+    vst3abi::uint32 latency = 0;  // as reported after the first block
     std::uint64_t frames = 0;  // frames rendered (the input's length)
 };
 

@@ -25,41 +25,41 @@ std::optional<double> wholeNumber(const std::string& text) {
     return v;
 }
 
-std::optional<vst3::ParameterInfo> findParameter(vst3::IEditController& controller, const std::string& name) {
+std::optional<vst3abi::ParameterInfo> findParameter(vst3abi::IEditController& controller, const std::string& name) {
     const auto number = wholeNumber(name);
     const std::string wanted = lower(name);
-    const vst3::int32 count = controller.getParameterCount();
-    for (vst3::int32 i = 0; i < count; ++i) {
-        vst3::ParameterInfo info{};
-        if (controller.getParameterInfo(i, info) != vst3::kResultOk) continue;
+    const vst3abi::int32 count = controller.getParameterCount();
+    for (vst3abi::int32 i = 0; i < count; ++i) {
+        vst3abi::ParameterInfo info{};
+        if (controller.getParameterInfo(i, info) != vst3abi::kResultOk) continue;
         char title[512];
-        vst3::toUtf8(info.title, 128, title, sizeof title);
+        vst3abi::toUtf8(info.title, 128, title, sizeof title);
         if ((number && *number == info.id) || lower(title) == wanted) return info;
     }
     return std::nullopt;
 }
 
-std::string utf8(const vst3::String128 text) {
+std::string utf8(const vst3abi::String128 text) {
     char buffer[512];
-    vst3::toUtf8(text, 128, buffer, sizeof buffer);
+    vst3abi::toUtf8(text, 128, buffer, sizeof buffer);
     return buffer;
 }
 
 // The texts of a stepped parameter's values, with their normalised values.
-std::vector<std::pair<std::string, double>> valueTexts(vst3::IEditController& controller,
-                                                       const vst3::ParameterInfo& info) {
+std::vector<std::pair<std::string, double>> valueTexts(vst3abi::IEditController& controller,
+                                                       const vst3abi::ParameterInfo& info) {
     std::vector<std::pair<std::string, double>> texts;
     for (int k = 0; k >= 0 && k <= info.stepCount && k <= 1000; ++k) {
         const double normalized = info.stepCount > 0 ? static_cast<double>(k) / info.stepCount : 0.0;
-        vst3::String128 text{};
-        if (controller.getParamStringByValue(info.id, normalized, text) == vst3::kResultOk)
+        vst3abi::String128 text{};
+        if (controller.getParamStringByValue(info.id, normalized, text) == vst3abi::kResultOk)
             texts.emplace_back(utf8(text), normalized);
     }
     return texts;
 }
 
 // "a number from -12 to 12 in steps of 1", with the value texts of a list ("Off, On").
-std::string describeRange(vst3::IEditController& controller, const vst3::ParameterInfo& info, double low,
+std::string describeRange(vst3abi::IEditController& controller, const vst3abi::ParameterInfo& info, double low,
                           double high) {
     char range[160];
     std::snprintf(range, sizeof range, "a number from %g to %g", std::min(low, high), std::max(low, high));
@@ -68,7 +68,7 @@ std::string describeRange(vst3::IEditController& controller, const vst3::Paramet
         std::snprintf(range, sizeof range, " in steps of %g", std::abs(high - low) / info.stepCount);
         out += range;
     }
-    if (info.flags & vst3::ParameterInfo::kIsList) {
+    if (info.flags & vst3abi::ParameterInfo::kIsList) {
         out += ", or one of";
         const auto texts = valueTexts(controller, info);
         for (std::size_t i = 0; i < texts.size(); ++i) out += (i ? ", " : " ") + texts[i].first;
@@ -78,7 +78,7 @@ std::string describeRange(vst3::IEditController& controller, const vst3::Paramet
 
 }  // namespace
 
-std::optional<ParameterSetting> resolveSetting(vst3::IEditController& controller, const std::string& assignment,
+std::optional<ParameterSetting> resolveSetting(vst3abi::IEditController& controller, const std::string& assignment,
                                                std::string& error) {
     const auto eq = assignment.find('=');
     if (eq == std::string::npos || eq == 0) {

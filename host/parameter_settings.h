@@ -11,13 +11,13 @@
 namespace korvante::host {
 
 struct ParameterSetting {
-    vst3::ParamID id;
-    vst3::ParamValue normalized;
+    vst3abi::ParamID id;
+    vst3abi::ParamValue normalized;
 };
 
 // Resolves "NAME=VALUE" through the controller; nothing and a reason when the name is unknown or the
 // value out of range or unreadable.
-std::optional<ParameterSetting> resolveSetting(vst3::IEditController& controller, const std::string& assignment,
+std::optional<ParameterSetting> resolveSetting(vst3abi::IEditController& controller, const std::string& assignment,
                                                std::string& error);
 
 }  // namespace korvante::host

@@ -46,12 +46,12 @@ std::unique_ptr<Module> Module::load(const std::filesystem::path& path, std::str
         }
         m->entered_ = true;
     }
-    auto getFactory = reinterpret_cast<vst3::GetFactoryProc>(m->library_.symbol("GetPluginFactory"));
+    auto getFactory = reinterpret_cast<vst3abi::GetFactoryProc>(m->library_.symbol("GetPluginFactory"));
     if (!getFactory) {
         error = "not a VST 3 module: no GetPluginFactory";
         return nullptr;
     }
-    m->factory_ = vst3::Ptr<vst3::IPluginFactory>::adopt(getFactory());
+    m->factory_ = vst3abi::Ptr<vst3abi::IPluginFactory>::adopt(getFactory());
     if (!m->factory_) {
         error = "the module returned no factory";
         return nullptr;
@@ -69,20 +69,20 @@ Module::~Module() {
         if (auto exit = reinterpret_cast<ExitProc>(library_.symbol(kExitName))) exit();
 }
 
-vst3::PFactoryInfo Module::factoryInfo() const {
-    vst3::PFactoryInfo info{};
+vst3abi::PFactoryInfo Module::factoryInfo() const {
+    vst3abi::PFactoryInfo info{};
     factory_->getFactoryInfo(&info);
     return info;
 }
 
 std::vector<ClassDescription> Module::classes() const {
     std::vector<ClassDescription> out;
-    auto factory2 = vst3::Ptr<vst3::IPluginFactory2>::query(factory_.get());
-    const vst3::int32 count = factory_->countClasses();
-    for (vst3::int32 i = 0; i < count; ++i) {
+    auto factory2 = vst3abi::Ptr<vst3abi::IPluginFactory2>::query(factory_.get());
+    const vst3abi::int32 count = factory_->countClasses();
+    for (vst3abi::int32 i = 0; i < count; ++i) {
         ClassDescription d;
-        vst3::PClassInfo2 info2{};
-        if (factory2 && factory2->getClassInfo2(i, &info2) == vst3::kResultOk) {
+        vst3abi::PClassInfo2 info2{};
+        if (factory2 && factory2->getClassInfo2(i, &info2) == vst3abi::kResultOk) {
             d.name = text(info2.name, sizeof info2.name);
             d.category = text(info2.category, sizeof info2.category);
             d.subCategories = text(info2.subCategories, sizeof info2.subCategories);
@@ -93,8 +93,8 @@ std::vector<ClassDescription> Module::classes() const {
             d.cardinality = info2.cardinality;
             d.cid = hexId(info2.cid);
         } else {
-            vst3::PClassInfo info{};
-            if (factory_->getClassInfo(i, &info) != vst3::kResultOk) continue;
+            vst3abi::PClassInfo info{};
+            if (factory_->getClassInfo(i, &info) != vst3abi::kResultOk) continue;
             d.name = text(info.name, sizeof info.name);
             d.category = text(info.category, sizeof info.category);
             d.cardinality = info.cardinality;
@@ -105,45 +105,45 @@ std::vector<ClassDescription> Module::classes() const {
     return out;
 }
 
-std::unique_ptr<Plugin> Plugin::create(Module& module, std::string& error, vst3::FUnknown* hostContext) {
+std::unique_ptr<Plugin> Plugin::create(Module& module, std::string& error, vst3abi::FUnknown* hostContext) {
     std::unique_ptr<Plugin> p(new Plugin);
-    p->host_ = vst3::Ptr<HostApplication>::adopt(new HostApplication);
-    p->context_ = hostContext ? vst3::Ptr<vst3::FUnknown>::share(hostContext)
-                              : vst3::Ptr<vst3::FUnknown>::share(p->host_.get());
-    vst3::IPluginFactory* factory = module.factory();
+    p->host_ = vst3abi::Ptr<HostApplication>::adopt(new HostApplication);
+    p->context_ = hostContext ? vst3abi::Ptr<vst3abi::FUnknown>::share(hostContext)
+                              : vst3abi::Ptr<vst3abi::FUnknown>::share(p->host_.get());
+    vst3abi::IPluginFactory* factory = module.factory();
     // The first class of the audio-module category is the processor.
-    vst3::PClassInfo info{};
+    vst3abi::PClassInfo info{};
     bool found = false;
-    for (vst3::int32 i = 0; i < factory->countClasses() && !found; ++i)
-        found = factory->getClassInfo(i, &info) == vst3::kResultOk && std::strcmp(info.category, "Audio Module Class") == 0;
+    for (vst3abi::int32 i = 0; i < factory->countClasses() && !found; ++i)
+        found = factory->getClassInfo(i, &info) == vst3abi::kResultOk && std::strcmp(info.category, "Audio Module Class") == 0;
     if (!found) {
         error = "the module has no audio processor class";
         return nullptr;
     }
     void* obj = nullptr;
-    if (factory->createInstance(info.cid, vst3::IComponent::iid.data(), &obj) != vst3::kResultOk || !obj) {
+    if (factory->createInstance(info.cid, vst3abi::IComponent::iid.data(), &obj) != vst3abi::kResultOk || !obj) {
         error = "the processor could not be created";
         return nullptr;
     }
-    p->component_ = vst3::Ptr<vst3::IComponent>::adopt(static_cast<vst3::IComponent*>(obj));
-    if (p->component_->initialize(p->context_.get()) != vst3::kResultOk) {
+    p->component_ = vst3abi::Ptr<vst3abi::IComponent>::adopt(static_cast<vst3abi::IComponent*>(obj));
+    if (p->component_->initialize(p->context_.get()) != vst3abi::kResultOk) {
         error = "the processor did not initialise";
         return nullptr;
     }
-    p->processor_ = vst3::Ptr<vst3::IAudioProcessor>::query(p->component_.get());
+    p->processor_ = vst3abi::Ptr<vst3abi::IAudioProcessor>::query(p->component_.get());
     if (!p->processor_) {
         error = "the component is no audio processor";
         return nullptr;
     }
 
-    vst3::TUID controllerId{};
+    vst3abi::TUID controllerId{};
     obj = nullptr;
-    if (p->component_->getControllerClassId(controllerId) == vst3::kResultOk &&
-        factory->createInstance(controllerId, vst3::IEditController::iid.data(), &obj) == vst3::kResultOk && obj) {
-        p->controller_ = vst3::Ptr<vst3::IEditController>::adopt(static_cast<vst3::IEditController*>(obj));
+    if (p->component_->getControllerClassId(controllerId) == vst3abi::kResultOk &&
+        factory->createInstance(controllerId, vst3abi::IEditController::iid.data(), &obj) == vst3abi::kResultOk && obj) {
+        p->controller_ = vst3abi::Ptr<vst3abi::IEditController>::adopt(static_cast<vst3abi::IEditController*>(obj));
         p->controller_->initialize(p->context_.get());
-        p->componentPoint_ = vst3::Ptr<vst3::IConnectionPoint>::query(p->component_.get());
-        p->controllerPoint_ = vst3::Ptr<vst3::IConnectionPoint>::query(p->controller_.get());
+        p->componentPoint_ = vst3abi::Ptr<vst3abi::IConnectionPoint>::query(p->component_.get());
+        p->controllerPoint_ = vst3abi::Ptr<vst3abi::IConnectionPoint>::query(p->controller_.get());
         if (p->componentPoint_ && p->controllerPoint_) {
             p->componentPoint_->connect(p->controllerPoint_.get());
             p->controllerPoint_->connect(p->componentPoint_.get());
@@ -161,22 +161,22 @@ Plugin::~Plugin() {
     if (component_) component_->terminate();
 }
 
-std::vector<BusDescription> Plugin::buses(vst3::MediaType type, vst3::BusDirection dir) const {
+std::vector<BusDescription> Plugin::buses(vst3abi::MediaType type, vst3abi::BusDirection dir) const {
     std::vector<BusDescription> out;
-    const vst3::int32 count = component_->getBusCount(type, dir);
-    for (vst3::int32 i = 0; i < count; ++i) {
-        vst3::BusInfo b{};
-        if (component_->getBusInfo(type, dir, i, b) != vst3::kResultOk) continue;
+    const vst3abi::int32 count = component_->getBusCount(type, dir);
+    for (vst3abi::int32 i = 0; i < count; ++i) {
+        vst3abi::BusInfo b{};
+        if (component_->getBusInfo(type, dir, i, b) != vst3abi::kResultOk) continue;
         char name[512];
-        vst3::toUtf8(b.name, 128, name, sizeof name);
+        vst3abi::toUtf8(b.name, 128, name, sizeof name);
         out.push_back({name, b.mediaType, b.direction, b.channelCount, b.busType, b.flags});
     }
     return out;
 }
 
 std::optional<std::string> Plugin::saveState(std::string& error) const {
-    auto stream = vst3::Ptr<vst3::MemoryStream>::adopt(new vst3::MemoryStream);
-    if (component_->getState(stream.get()) != vst3::kResultOk) {
+    auto stream = vst3abi::Ptr<vst3abi::MemoryStream>::adopt(new vst3abi::MemoryStream);
+    if (component_->getState(stream.get()) != vst3abi::kResultOk) {
         error = "the processor did not save its state";
         return std::nullopt;
     }
@@ -184,14 +184,14 @@ std::optional<std::string> Plugin::saveState(std::string& error) const {
 }
 
 bool Plugin::restoreState(const std::string& bytes, std::string& error) const {
-    auto stream = vst3::Ptr<vst3::MemoryStream>::adopt(new vst3::MemoryStream(bytes));
-    if (component_->setState(stream.get()) != vst3::kResultOk) {
+    auto stream = vst3abi::Ptr<vst3abi::MemoryStream>::adopt(new vst3abi::MemoryStream(bytes));
+    if (component_->setState(stream.get()) != vst3abi::kResultOk) {
         error = "the processor refused the state";
         return false;
     }
     if (controller_) {
-        auto again = vst3::Ptr<vst3::MemoryStream>::adopt(new vst3::MemoryStream(bytes));
-        if (controller_->setComponentState(again.get()) != vst3::kResultOk) {
+        auto again = vst3abi::Ptr<vst3abi::MemoryStream>::adopt(new vst3abi::MemoryStream(bytes));
+        if (controller_->setComponentState(again.get()) != vst3abi::kResultOk) {
             error = "the controller refused the state";
             return false;
         }

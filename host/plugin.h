@@ -24,18 +24,18 @@ struct ClassDescription {
     std::string vendor;
     std::string version;
     std::string sdkVersion;
-    vst3::uint32 classFlags = 0;
-    vst3::int32 cardinality = 0;
+    vst3abi::uint32 classFlags = 0;
+    vst3abi::int32 cardinality = 0;
     std::string cid;  // 32 hex digits
 };
 
 struct BusDescription {
     std::string name;
-    vst3::MediaType mediaType;
-    vst3::BusDirection direction;
-    vst3::int32 channelCount;
-    vst3::BusType busType;
-    vst3::uint32 flags;
+    vst3abi::MediaType mediaType;
+    vst3abi::BusDirection direction;
+    vst3abi::int32 channelCount;
+    vst3abi::BusType busType;
+    vst3abi::uint32 flags;
 };
 
 class Module {
@@ -47,14 +47,14 @@ public:
     static std::unique_ptr<Module> load(const std::string& path, std::string& error);
     ~Module();
 
-    vst3::IPluginFactory* factory() const noexcept { return factory_.get(); }
-    vst3::PFactoryInfo factoryInfo() const;
+    vst3abi::IPluginFactory* factory() const noexcept { return factory_.get(); }
+    vst3abi::PFactoryInfo factoryInfo() const;
     std::vector<ClassDescription> classes() const;
 
 private:
     Module() = default;
     platform::SharedLibrary library_;
-    vst3::Ptr<vst3::IPluginFactory> factory_;
+    vst3abi::Ptr<vst3abi::IPluginFactory> factory_;
     bool entered_ = false;
 };
 
@@ -63,13 +63,13 @@ class Plugin {
 public:
     // `hostContext`, when given, is what processor and controller are initialised with instead of
     // this host's own application object (a test host that also offers a run loop, for example).
-    static std::unique_ptr<Plugin> create(Module& module, std::string& error, vst3::FUnknown* hostContext = nullptr);
+    static std::unique_ptr<Plugin> create(Module& module, std::string& error, vst3abi::FUnknown* hostContext = nullptr);
     ~Plugin();
 
-    vst3::IComponent* component() const noexcept { return component_.get(); }
-    vst3::IAudioProcessor* processor() const noexcept { return processor_.get(); }
-    vst3::IEditController* controller() const noexcept { return controller_.get(); }
-    std::vector<BusDescription> buses(vst3::MediaType type, vst3::BusDirection dir) const;
+    vst3abi::IComponent* component() const noexcept { return component_.get(); }
+    vst3abi::IAudioProcessor* processor() const noexcept { return processor_.get(); }
+    vst3abi::IEditController* controller() const noexcept { return controller_.get(); }
+    std::vector<BusDescription> buses(vst3abi::MediaType type, vst3abi::BusDirection dir) const;
 
     // The component state a DAW saves with a project; nothing and a reason when the plug-in fails.
     std::optional<std::string> saveState(std::string& error) const;
@@ -78,12 +78,12 @@ public:
 
 private:
     Plugin() = default;
-    vst3::Ptr<HostApplication> host_;
-    vst3::Ptr<vst3::FUnknown> context_;
-    vst3::Ptr<vst3::IComponent> component_;
-    vst3::Ptr<vst3::IAudioProcessor> processor_;
-    vst3::Ptr<vst3::IEditController> controller_;
-    vst3::Ptr<vst3::IConnectionPoint> componentPoint_, controllerPoint_;
+    vst3abi::Ptr<HostApplication> host_;
+    vst3abi::Ptr<vst3abi::FUnknown> context_;
+    vst3abi::Ptr<vst3abi::IComponent> component_;
+    vst3abi::Ptr<vst3abi::IAudioProcessor> processor_;
+    vst3abi::Ptr<vst3abi::IEditController> controller_;
+    vst3abi::Ptr<vst3abi::IConnectionPoint> componentPoint_, controllerPoint_;
 };
 
 // The module to use when none is named: the bundle beside this executable (a build tree), else the

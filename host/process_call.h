@@ -7,22 +7,22 @@
 
 namespace korvante::host {
 
-inline vst3::tresult processBuffers(vst3::IAudioProcessor& processor, double** inputs, double** outputs,
+inline vst3abi::tresult processBuffers(vst3abi::IAudioProcessor& processor, double** inputs, double** outputs,
                                     int channels, int frames, double sampleRate, std::int64_t projectSamples,
-                                    vst3::int32 processMode, vst3::IParameterChanges* changes) {
-    vst3::AudioBusBuffers inBus{}, outBus{};
+                                    vst3abi::int32 processMode, vst3abi::IParameterChanges* changes) {
+    vst3abi::AudioBusBuffers inBus{}, outBus{};
     inBus.numChannels = outBus.numChannels = channels;
     inBus.channelBuffers64 = inputs;
     outBus.channelBuffers64 = outputs;
-    vst3::ProcessContext context{};
-    context.state = vst3::ProcessContext::kTempoValid | vst3::ProcessContext::kTimeSigValid;
+    vst3abi::ProcessContext context{};
+    context.state = vst3abi::ProcessContext::kTempoValid | vst3abi::ProcessContext::kTimeSigValid;
     context.sampleRate = sampleRate;
     context.projectTimeSamples = projectSamples;
     context.tempo = 120;
     context.timeSigNumerator = context.timeSigDenominator = 4;
-    vst3::ProcessData data{};
+    vst3abi::ProcessData data{};
     data.processMode = processMode;
-    data.symbolicSampleSize = vst3::kSample64;
+    data.symbolicSampleSize = vst3abi::kSample64;
     data.numSamples = frames;
     data.numInputs = data.numOutputs = 1;
     data.inputs = &inBus;

@@ -42,19 +42,19 @@ bool applySettings(Plugin& plugin, const std::vector<ParameterSetting>& settings
 }
 
 // The parameters whose restored values differ from their defaults, as the controller shows them.
-void printChangedParameters(vst3::IEditController& controller) {
+void printChangedParameters(vst3abi::IEditController& controller) {
     int changed = 0;
-    for (vst3::int32 i = 0; i < controller.getParameterCount(); ++i) {
-        vst3::ParameterInfo info{};
-        if (controller.getParameterInfo(i, info) != vst3::kResultOk) continue;
-        if (info.flags & vst3::ParameterInfo::kIsReadOnly) continue;
-        const vst3::ParamValue value = controller.getParamNormalized(info.id);
+    for (vst3abi::int32 i = 0; i < controller.getParameterCount(); ++i) {
+        vst3abi::ParameterInfo info{};
+        if (controller.getParameterInfo(i, info) != vst3abi::kResultOk) continue;
+        if (info.flags & vst3abi::ParameterInfo::kIsReadOnly) continue;
+        const vst3abi::ParamValue value = controller.getParamNormalized(info.id);
         if (value == info.defaultNormalizedValue) continue;
         char title[512], text[512];
-        vst3::toUtf8(info.title, 128, title, sizeof title);
-        vst3::String128 shown{};
+        vst3abi::toUtf8(info.title, 128, title, sizeof title);
+        vst3abi::String128 shown{};
         controller.getParamStringByValue(info.id, value, shown);
-        vst3::toUtf8(shown, 128, text, sizeof text);
+        vst3abi::toUtf8(shown, 128, text, sizeof text);
         std::printf("  %-24s %s\n", title, text);
         ++changed;
     }

@@ -7,7 +7,7 @@
 #define KORVANTE_EXPORT extern "C" __attribute__((visibility("default")))
 #endif
 
-KORVANTE_EXPORT ::vst3::IPluginFactory* VST3_API GetPluginFactory() { return jsfx::vst3::pluginFactory(); }
+KORVANTE_EXPORT ::vst3abi::IPluginFactory* VST3_API GetPluginFactory() { return jsfx::vst3::pluginFactory(); }
 
 #if defined(_WIN32)
 KORVANTE_EXPORT bool InitDll() { return jsfx::vst3::moduleEnter(); }

@@ -8,8 +8,8 @@ namespace jsfx::vst3 {
 
 const ModuleInfo& moduleInfo() {
     static const ModuleInfo info{
-        ::vst3::makeUid(0x2E920809, 0xC4E04784, 0x8F868757, 0x2576B258),
-        ::vst3::makeUid(0x6EDD7017, 0x1B2E4ACD, 0x8F59964E, 0xBED57FD3),
+        ::vst3abi::makeUid(0x2E920809, 0xC4E04784, 0x8F868757, 0x2576B258),
+        ::vst3abi::makeUid(0x6EDD7017, 0x1B2E4ACD, 0x8F59964E, 0xBED57FD3),
         &korvante::descriptor,
         &korvante::createProgram,
         "1.6.0",

@@ -1,5 +1,5 @@
 #pragma once
-// The shell lives in jsfx::vst3; the interface declarations in ::vst3. `api` names the latter.
+// The shell lives in jsfx::vst3; the interface declarations in ::vst3abi. `api` names the latter.
 #include "vst3/audio_processor.h"
 #include "vst3/component.h"
 #include "vst3/edit_controller.h"
@@ -8,7 +8,7 @@
 #include "vst3/object.h"
 
 namespace jsfx::vst3 {
-namespace api = ::vst3;
+namespace api = ::vst3abi;
 
 // Parameter ids the shell adds after the program's sliders.
 inline constexpr api::ParamID kBypassParamId = 1000;

@@ -63,12 +63,12 @@ private:
 // Reads from a host stream; a payload grows as its bytes arrive, so a lying length costs nothing.
 class StreamSource {
 public:
-    explicit StreamSource(::vst3::IBStream* stream) : reader_(stream) {}
+    explicit StreamSource(::vst3abi::IBStream* stream) : reader_(stream) {}
     bool read(void* dest, std::size_t size) { return reader_.readBytes(dest, size); }
     bool readPayload(std::string& out, std::size_t size) { return reader_.readUpTo(out, size) == size; }
 
 private:
-    ::vst3::StreamReader reader_;
+    ::vst3abi::StreamReader reader_;
 };
 
 template <class T, class Source>
@@ -137,7 +137,7 @@ StateParseResult parseState(std::string_view bytes) {
     return parseFrom(source);
 }
 
-StateParseResult parseState(::vst3::IBStream* stream) {
+StateParseResult parseState(::vst3abi::IBStream* stream) {
     if (!stream) return failure(StateError::truncated);
     StreamSource source(stream);
     return parseFrom(source);

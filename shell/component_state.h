@@ -60,6 +60,6 @@ std::string encodeComponentState(const ComponentState& state);
 StateParseResult parseState(std::string_view bytes);
 
 // Reads a state from a host stream, from its current position; reads no more than the state.
-StateParseResult parseState(::vst3::IBStream* stream);
+StateParseResult parseState(::vst3abi::IBStream* stream);
 
 }  // namespace jsfx::vst3

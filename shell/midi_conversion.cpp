@@ -7,7 +7,7 @@ namespace jsfx::vst3 {
 
 namespace {
 
-using ::vst3::Event;
+using ::vst3abi::Event;
 
 std::uint8_t level127(float v) {
     const double c = std::isnan(v) ? 0.0 : std::clamp(static_cast<double>(v), 0.0, 1.0);

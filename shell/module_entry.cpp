@@ -74,7 +74,7 @@ int moduleUseCount() {
     return state().useCount;
 }
 
-::vst3::IPluginFactory* pluginFactory() {
+::vst3abi::IPluginFactory* pluginFactory() {
     auto& s = state();
     std::lock_guard lock(s.mutex);
     if (!s.factory) {

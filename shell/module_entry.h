@@ -17,6 +17,6 @@ bool moduleExit();
 int moduleUseCount();
 
 // The factory, created on first use; every call adds a reference.
-::vst3::IPluginFactory* pluginFactory();
+::vst3abi::IPluginFactory* pluginFactory();
 
 }  // namespace jsfx::vst3

@@ -8,8 +8,8 @@
 namespace jsfx::vst3 {
 
 struct ModuleInfo {
-    ::vst3::Uid processorClassId;
-    ::vst3::Uid controllerClassId;
+    ::vst3abi::Uid processorClassId;
+    ::vst3abi::Uid controllerClassId;
     const ProgramDescriptor& (*getDescriptor)();
     std::unique_ptr<Program> (*createProgram)();
     const char* version;

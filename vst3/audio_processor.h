@@ -4,7 +4,7 @@
 #include "vst3/events.h"
 #include "vst3/parameter_changes.h"
 
-namespace vst3 {
+namespace vst3abi {
 
 enum SymbolicSampleSizes : int32 { kSample32 = 0, kSample64 = 1 };
 enum ProcessModes : int32 { kRealtime = 0, kPrefetch, kOffline };
@@ -138,4 +138,4 @@ protected:
     ~IProcessContextRequirements() = default;
 };
 
-}  // namespace vst3
+}  // namespace vst3abi

@@ -19,7 +19,7 @@
 #define VST3_API
 #endif
 
-namespace vst3 {
+namespace vst3abi {
 
 using int8 = std::int8_t;
 using uint8 = std::uint8_t;
@@ -131,4 +131,4 @@ void copyText(char16* dest, std::size_t size, const char* src);
 // UTF-16 (terminated, at most `size` units) to UTF-8.
 void toUtf8(const char16* src, std::size_t size, char* dest, std::size_t destSize);
 
-}  // namespace vst3
+}  // namespace vst3abi

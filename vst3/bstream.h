@@ -2,7 +2,7 @@
 // IBStream: the byte stream through which hosts pass component and controller state.
 #include "vst3/base.h"
 
-namespace vst3 {
+namespace vst3abi {
 
 class IBStream : public FUnknown {
 public:
@@ -19,4 +19,4 @@ protected:
     ~IBStream() = default;
 };
 
-}  // namespace vst3
+}  // namespace vst3abi

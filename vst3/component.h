@@ -3,7 +3,7 @@
 #include "vst3/bstream.h"
 #include "vst3/plugin_base.h"
 
-namespace vst3 {
+namespace vst3abi {
 
 enum MediaTypes : MediaType { kAudio = 0, kEvent, kNumMediaTypes };
 enum BusDirections : BusDirection { kInput = 0, kOutput };
@@ -45,4 +45,4 @@ protected:
     ~IComponent() = default;
 };
 
-}  // namespace vst3
+}  // namespace vst3abi

@@ -4,7 +4,7 @@
 #include "vst3/bstream.h"
 #include "vst3/plugin_base.h"
 
-namespace vst3 {
+namespace vst3abi {
 
 class IPlugView;
 
@@ -98,4 +98,4 @@ protected:
     ~IEditController() = default;
 };
 
-}  // namespace vst3
+}  // namespace vst3abi

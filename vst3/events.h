@@ -2,7 +2,7 @@
 // IEventList and the event record (notes, MIDI data) handed to process.
 #include "vst3/base.h"
 
-namespace vst3 {
+namespace vst3abi {
 
 struct NoteOnEvent {
     int16 channel;
@@ -114,4 +114,4 @@ protected:
     ~IEventList() = default;
 };
 
-}  // namespace vst3
+}  // namespace vst3abi

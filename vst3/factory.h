@@ -2,7 +2,7 @@
 // The plug-in factory and its class-information records (plain, extended and Unicode).
 #include "vst3/base.h"
 
-namespace vst3 {
+namespace vst3abi {
 
 struct PFactoryInfo {
     enum : int32 { kNoFlags = 0, kClassesDiscardable = 1, kLicenseCheck = 2, kComponentNonDiscardable = 8, kUnicode = 16 };
@@ -90,4 +90,4 @@ extern "C" {
 using GetFactoryProc = IPluginFactory* (VST3_API*)();
 }
 
-}  // namespace vst3
+}  // namespace vst3abi

@@ -2,7 +2,7 @@
 // IHostApplication: the host context handed to initialize; creates messages for the plug-in.
 #include "vst3/base.h"
 
-namespace vst3 {
+namespace vst3abi {
 
 class IHostApplication : public FUnknown {
 public:
@@ -16,4 +16,4 @@ protected:
     ~IHostApplication() = default;
 };
 
-}  // namespace vst3
+}  // namespace vst3abi

@@ -2,7 +2,7 @@
 // Messages between processor and controller: IConnectionPoint, IMessage, IAttributeList.
 #include "vst3/base.h"
 
-namespace vst3 {
+namespace vst3abi {
 
 class IAttributeList : public FUnknown {
 public:
@@ -49,4 +49,4 @@ protected:
     ~IConnectionPoint() = default;
 };
 
-}  // namespace vst3
+}  // namespace vst3abi

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-namespace vst3 {
+namespace vst3abi {
 
 template <class T>
 T* AttributeList::find(AttrID id) {
@@ -70,4 +70,4 @@ Message::Message() : attributes_(new AttributeList) {}
 
 Message::~Message() { attributes_->release(); }
 
-}  // namespace vst3
+}  // namespace vst3abi

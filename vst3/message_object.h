@@ -8,7 +8,7 @@
 #include "vst3/message.h"
 #include "vst3/object.h"
 
-namespace vst3 {
+namespace vst3abi {
 
 class AttributeList final : public Object<AttributeList, IAttributeList> {
 public:
@@ -41,4 +41,4 @@ private:
     AttributeList* attributes_;
 };
 
-}  // namespace vst3
+}  // namespace vst3abi

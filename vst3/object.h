@@ -2,7 +2,7 @@
 // A reference-counted implementation of FUnknown for classes that implement several interfaces,
 // and a smart pointer for interface references.
 //
-//   class Thing final : public vst3::Object<Thing, IComponent, IConnectionPoint> { ... };
+//   class Thing final : public vst3abi::Object<Thing, IComponent, IConnectionPoint> { ... };
 //
 // queryInterface answers every listed interface and each of their bases (IComponent answers
 // IPluginBase too); FUnknown resolves to the first listed interface. The object deletes itself when
@@ -14,7 +14,7 @@
 
 #include "vst3/base.h"
 
-namespace vst3 {
+namespace vst3abi {
 
 namespace detail {
 
@@ -107,4 +107,4 @@ private:
     I* p_ = nullptr;
 };
 
-}  // namespace vst3
+}  // namespace vst3abi

@@ -3,7 +3,7 @@
 // parameter.
 #include "vst3/base.h"
 
-namespace vst3 {
+namespace vst3abi {
 
 class IParamValueQueue : public FUnknown {
 public:
@@ -32,4 +32,4 @@ protected:
     ~IParameterChanges() = default;
 };
 
-}  // namespace vst3
+}  // namespace vst3abi

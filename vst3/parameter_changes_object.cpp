@@ -1,6 +1,6 @@
 #include "vst3/parameter_changes_object.h"
 
-namespace vst3 {
+namespace vst3abi {
 
 tresult ParamValueQueue::getPoint(int32 index, int32& sampleOffset, ParamValue& value) {
     if (index < 0 || index >= static_cast<int32>(points_.size())) return kInvalidArgument;
@@ -44,4 +44,4 @@ void ParameterChanges::clear() {
     queues_.clear();
 }
 
-}  // namespace vst3
+}  // namespace vst3abi

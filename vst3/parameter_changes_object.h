@@ -7,7 +7,7 @@
 #include "vst3/object.h"
 #include "vst3/parameter_changes.h"
 
-namespace vst3 {
+namespace vst3abi {
 
 class ParamValueQueue final : public Object<ParamValueQueue, IParamValueQueue> {
 public:
@@ -41,4 +41,4 @@ private:
     std::vector<ParamValueQueue*> queues_;
 };
 
-}  // namespace vst3
+}  // namespace vst3abi

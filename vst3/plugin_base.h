@@ -2,7 +2,7 @@
 // IPluginBase: initialise and terminate, the first and last calls on a plug-in object.
 #include "vst3/base.h"
 
-namespace vst3 {
+namespace vst3abi {
 
 class IPluginBase : public FUnknown {
 public:
@@ -16,4 +16,4 @@ protected:
     ~IPluginBase() = default;
 };
 
-}  // namespace vst3
+}  // namespace vst3abi

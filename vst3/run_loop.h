@@ -3,7 +3,7 @@
 // running threads that would call the host. The host's IPlugFrame also answers for IRunLoop.
 #include "vst3/base.h"
 
-namespace vst3 {
+namespace vst3abi {
 
 class IEventHandler : public FUnknown {
 public:
@@ -41,4 +41,4 @@ protected:
     ~IRunLoop() = default;
 };
 
-}  // namespace vst3
+}  // namespace vst3abi

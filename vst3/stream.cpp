@@ -4,7 +4,7 @@
 #include <climits>
 #include <cstring>
 
-namespace vst3 {
+namespace vst3abi {
 
 tresult MemoryStream::read(void* buffer, int32 numBytes, int32* numBytesRead) {
     if (numBytes < 0 || (!buffer && numBytes > 0)) return kInvalidArgument;
@@ -127,4 +127,4 @@ bool StreamWriter::writeUInt32(uint32 v) { return writeLittleEndian(*this, v); }
 bool StreamWriter::writeInt64(int64 v) { return writeLittleEndian(*this, v); }
 bool StreamWriter::writeDouble(double v) { return writeLittleEndian(*this, v); }
 
-}  // namespace vst3
+}  // namespace vst3abi

@@ -7,7 +7,7 @@
 #include "vst3/bstream.h"
 #include "vst3/object.h"
 
-namespace vst3 {
+namespace vst3abi {
 
 class MemoryStream final : public Object<MemoryStream, IBStream> {
 public:
@@ -55,4 +55,4 @@ private:
     IBStream* stream_;
 };
 
-}  // namespace vst3
+}  // namespace vst3abi

@@ -1,6 +1,6 @@
 #include "vst3/base.h"
 
-namespace vst3 {
+namespace vst3abi {
 
 void copyText(char16* dest, std::size_t size, const char* src) {
     if (size == 0) return;
@@ -38,4 +38,4 @@ void toUtf8(const char16* src, std::size_t size, char* dest, std::size_t destSiz
     dest[out] = 0;
 }
 
-}  // namespace vst3
+}  // namespace vst3abi

@@ -2,7 +2,7 @@
 // The editor window: IPlugView (the plug-in's side), IPlugFrame (the host's side) and content scale.
 #include "vst3/base.h"
 
-namespace vst3 {
+namespace vst3abi {
 
 inline constexpr const char* kPlatformTypeHWND = "HWND";
 inline constexpr const char* kPlatformTypeX11EmbedWindowID = "X11EmbedWindowID";
@@ -63,4 +63,4 @@ protected:
     ~IPlugViewContentScaleSupport() = default;
 };
 
-}  // namespace vst3
+}  // namespace vst3abi

@@ -93,7 +93,7 @@ const jsfx::ProgramDescriptor& descriptor() {
 namespace jsfx::vst3 {
 
 const ModuleInfo& moduleInfo() {
-    static const ModuleInfo info{::vst3::makeUid(0x7E57ED17, 1, 2, 3), ::vst3::makeUid(0x7E57ED17, 4, 5, 6),
+    static const ModuleInfo info{::vst3abi::makeUid(0x7E57ED17, 1, 2, 3), ::vst3abi::makeUid(0x7E57ED17, 4, 5, 6),
                                  &descriptor, [] { return std::unique_ptr<Program>(new EditorProbe); }, "0.0.1",
                                  "EditorProbe", "Fx"};
     return info;

@@ -39,8 +39,8 @@ namespace korvante::host {
 namespace {
 
 constexpr int kSliderCount = 18;
-constexpr vst3::ParamID kBypass = 1000;
-constexpr vst3::ParamID kEditState = 1001;
+constexpr vst3abi::ParamID kBypass = 1000;
+constexpr vst3abi::ParamID kEditState = 1001;
 constexpr int kMaxBlock = 512;
 
 double envNumber(const char* name, double fallback) {
@@ -53,25 +53,25 @@ double envNumber(const char* name, double fallback) {
 
 // The host's application object plus a run loop whose one timer the main thread fires, as a
 // Linux host's UI loop does.
-class StressHost final : public vst3::Object<StressHost, vst3::IHostApplication, vst3::IRunLoop> {
+class StressHost final : public vst3abi::Object<StressHost, vst3abi::IHostApplication, vst3abi::IRunLoop> {
 public:
-    StressHost() : application_(vst3::Ptr<HostApplication>::adopt(new HostApplication)) {}
+    StressHost() : application_(vst3abi::Ptr<HostApplication>::adopt(new HostApplication)) {}
 
-    vst3::tresult VST3_API getName(vst3::String128 name) override { return application_->getName(name); }
-    vst3::tresult VST3_API createInstance(vst3::TUID cid, vst3::TUID iid, void** obj) override {
+    vst3abi::tresult VST3_API getName(vst3abi::String128 name) override { return application_->getName(name); }
+    vst3abi::tresult VST3_API createInstance(vst3abi::TUID cid, vst3abi::TUID iid, void** obj) override {
         return application_->createInstance(cid, iid, obj);
     }
-    vst3::tresult VST3_API registerEventHandler(vst3::IEventHandler*, vst3::FileDescriptor) override {
-        return vst3::kResultOk;
+    vst3abi::tresult VST3_API registerEventHandler(vst3abi::IEventHandler*, vst3abi::FileDescriptor) override {
+        return vst3abi::kResultOk;
     }
-    vst3::tresult VST3_API unregisterEventHandler(vst3::IEventHandler*) override { return vst3::kResultOk; }
-    vst3::tresult VST3_API registerTimer(vst3::ITimerHandler* handler, vst3::TimerInterval) override {
+    vst3abi::tresult VST3_API unregisterEventHandler(vst3abi::IEventHandler*) override { return vst3abi::kResultOk; }
+    vst3abi::tresult VST3_API registerTimer(vst3abi::ITimerHandler* handler, vst3abi::TimerInterval) override {
         timer_ = handler;
-        return vst3::kResultOk;
+        return vst3abi::kResultOk;
     }
-    vst3::tresult VST3_API unregisterTimer(vst3::ITimerHandler* handler) override {
+    vst3abi::tresult VST3_API unregisterTimer(vst3abi::ITimerHandler* handler) override {
         if (handler == timer_) timer_ = nullptr;
-        return vst3::kResultOk;
+        return vst3abi::kResultOk;
     }
     bool hasTimer() const { return timer_ != nullptr; }
     void fireTimer() {
@@ -79,14 +79,14 @@ public:
     }
 
 private:
-    vst3::Ptr<HostApplication> application_;
-    vst3::ITimerHandler* timer_ = nullptr;
+    vst3abi::Ptr<HostApplication> application_;
+    vst3abi::ITimerHandler* timer_ = nullptr;
 };
 
 // Counts what the controller tells the host, and calls that come from the audio thread. A latency
 // restart is needless when neither the reported latency nor the audio thread's count of latency
 // changes moved since the previous one.
-class StressHandler final : public vst3::Object<StressHandler, vst3::IComponentHandler> {
+class StressHandler final : public vst3abi::Object<StressHandler, vst3abi::IComponentHandler> {
 public:
     std::atomic<std::thread::id> audioThread{};
     std::atomic<int> callsFromAudioThread{0};
@@ -95,11 +95,11 @@ public:
     std::function<std::uint32_t()> currentLatency;
     const std::atomic<std::int64_t>* latencyChangesSeen = nullptr;
 
-    vst3::tresult VST3_API beginEdit(vst3::ParamID) override { return note(); }
-    vst3::tresult VST3_API performEdit(vst3::ParamID, vst3::ParamValue) override { return note(); }
-    vst3::tresult VST3_API endEdit(vst3::ParamID) override { return note(); }
-    vst3::tresult VST3_API restartComponent(vst3::int32 flags) override {
-        if (flags & vst3::kLatencyChanged) {
+    vst3abi::tresult VST3_API beginEdit(vst3abi::ParamID) override { return note(); }
+    vst3abi::tresult VST3_API performEdit(vst3abi::ParamID, vst3abi::ParamValue) override { return note(); }
+    vst3abi::tresult VST3_API endEdit(vst3abi::ParamID) override { return note(); }
+    vst3abi::tresult VST3_API restartComponent(vst3abi::int32 flags) override {
+        if (flags & vst3abi::kLatencyChanged) {
             ++latencyRestarts;
             const std::uint32_t latency = currentLatency();
             const std::int64_t seen = latencyChangesSeen->load();
@@ -116,9 +116,9 @@ public:
     }
 
 private:
-    vst3::tresult note() {
+    vst3abi::tresult note() {
         if (std::this_thread::get_id() == audioThread.load()) ++callsFromAudioThread;
-        return vst3::kResultOk;
+        return vst3abi::kResultOk;
     }
     std::uint32_t lastLatency_ = 0;
     std::int64_t lastSeen_ = 0;
@@ -194,15 +194,15 @@ protected:
         std::string error;
         module_ = Module::load(std::string(path), error);
         ASSERT_TRUE(module_) << error;
-        host_ = vst3::Ptr<StressHost>::adopt(new StressHost);
-        plugin_ = Plugin::create(*module_, error, static_cast<vst3::IHostApplication*>(host_.get()));
+        host_ = vst3abi::Ptr<StressHost>::adopt(new StressHost);
+        plugin_ = Plugin::create(*module_, error, static_cast<vst3abi::IHostApplication*>(host_.get()));
         ASSERT_TRUE(plugin_) << error;
         ASSERT_TRUE(host_->hasTimer()) << "the controller registers its timer with the host's run loop";
-        handler_ = vst3::Ptr<StressHandler>::adopt(new StressHandler);
+        handler_ = vst3abi::Ptr<StressHandler>::adopt(new StressHandler);
         handler_->currentLatency = [this] { return plugin_->processor()->getLatencySamples(); };
         handler_->latencyChangesSeen = &latencyChangesSeen_;
         plugin_->controller()->setComponentHandler(handler_.get());
-        changes_ = vst3::Ptr<vst3::ParameterChanges>::adopt(new vst3::ParameterChanges);
+        changes_ = vst3abi::Ptr<vst3abi::ParameterChanges>::adopt(new vst3abi::ParameterChanges);
     }
     void TearDown() override {
         if (plugin_) plugin_->controller()->setComponentHandler(nullptr);
@@ -211,11 +211,11 @@ protected:
     }
 
     // Stop, set up, start, as a host does with the audio thread held.
-    void startProcessing(double rate, vst3::int32 sampleSize) {
-        vst3::SpeakerArrangement stereo = vst3::SpeakerArr::kStereo, out = vst3::SpeakerArr::kStereo;
+    void startProcessing(double rate, vst3abi::int32 sampleSize) {
+        vst3abi::SpeakerArrangement stereo = vst3abi::SpeakerArr::kStereo, out = vst3abi::SpeakerArr::kStereo;
         plugin_->processor()->setBusArrangements(&stereo, 1, &out, 1);
-        vst3::ProcessSetup setup{vst3::kRealtime, sampleSize, kMaxBlock, rate};
-        ASSERT_EQ(plugin_->processor()->setupProcessing(setup), vst3::kResultOk);
+        vst3abi::ProcessSetup setup{vst3abi::kRealtime, sampleSize, kMaxBlock, rate};
+        ASSERT_EQ(plugin_->processor()->setupProcessing(setup), vst3abi::kResultOk);
         plugin_->component()->setActive(true);
         plugin_->processor()->setProcessing(true);
         rate_ = rate;
@@ -244,8 +244,8 @@ protected:
         double phase = 0;
         std::uint32_t lastLatency = plugin_->processor()->getLatencySamples();
         struct Point {
-            vst3::int32 offset;
-            vst3::ParamID id;
+            vst3abi::int32 offset;
+            vst3abi::ParamID id;
             double value;
         };
         std::vector<Point> points;
@@ -269,10 +269,10 @@ protected:
             points.clear();
             const int count = static_cast<int>(unit(random) * 4);
             for (int k = 0; k < count; ++k) {
-                vst3::ParamID id = 1 + static_cast<vst3::ParamID>(unit(random) * kSliderCount);
+                vst3abi::ParamID id = 1 + static_cast<vst3abi::ParamID>(unit(random) * kSliderCount);
                 if (unit(random) < 0.1) id = kBypass;
                 if ((id == 5 || id == 6) && unit(random) < 0.97) id = 1;
-                points.push_back({static_cast<vst3::int32>(unit(random) * n), id, unit(random)});
+                points.push_back({static_cast<vst3abi::int32>(unit(random) * n), id, unit(random)});
             }
             {
                 std::lock_guard lock(hostEditsMutex_);  // edits made on the controller, as a host forwards them
@@ -281,24 +281,24 @@ protected:
             }
             const bool racing = race_.load() == kRaceAsked;
             if (racing) {
-                points.push_back({static_cast<vst3::int32>(unit(random) * n), kBypass, unit(random)});
-                points.push_back({0, 1 + static_cast<vst3::ParamID>(unit(random) * kSliderCount), unit(random)});
+                points.push_back({static_cast<vst3abi::int32>(unit(random) * n), kBypass, unit(random)});
+                points.push_back({0, 1 + static_cast<vst3abi::ParamID>(unit(random) * kSliderCount), unit(random)});
             }
             std::stable_sort(points.begin(), points.end(), [](const Point& a, const Point& b) { return a.offset < b.offset; });
             for (const Point& p : points) changes_->add(p.id, p.offset, p.value);
 
             if (unit(random) < 0.004) playing = !playing;  // the transport starts and stops
-            vst3::ProcessContext context{};
-            context.state = vst3::ProcessContext::kTempoValid | vst3::ProcessContext::kTimeSigValid |
-                            (playing ? vst3::ProcessContext::kPlaying : 0u);
+            vst3abi::ProcessContext context{};
+            context.state = vst3abi::ProcessContext::kTempoValid | vst3abi::ProcessContext::kTimeSigValid |
+                            (playing ? vst3abi::ProcessContext::kPlaying : 0u);
             context.sampleRate = rate_;
             context.projectTimeSamples = position;
             context.tempo = 120;
             context.timeSigNumerator = context.timeSigDenominator = 4;
 
-            vst3::AudioBusBuffers inBus{}, outBus{};
+            vst3abi::AudioBusBuffers inBus{}, outBus{};
             inBus.numChannels = outBus.numChannels = 2;
-            const bool wide = sampleSize_ == vst3::kSample64;
+            const bool wide = sampleSize_ == vst3abi::kSample64;
             if (wide) {
                 inBus.channelBuffers64 = in64Ptrs;
                 outBus.channelBuffers64 = out64Ptrs;
@@ -306,8 +306,8 @@ protected:
                 inBus.channelBuffers32 = in32Ptrs;
                 outBus.channelBuffers32 = out32Ptrs;
             }
-            vst3::ProcessData data{};
-            data.processMode = vst3::kRealtime;
+            vst3abi::ProcessData data{};
+            data.processMode = vst3abi::kRealtime;
             data.symbolicSampleSize = sampleSize_;
             data.numSamples = n;
             data.numInputs = data.numOutputs = 1;
@@ -370,7 +370,7 @@ protected:
         pauseChanged_.notify_all();
     }
 
-    double toPlain(vst3::ParamID id, double normalized) {
+    double toPlain(vst3abi::ParamID id, double normalized) {
         return plugin_->controller()->normalizedParamToPlain(id, normalized);
     }
 
@@ -388,7 +388,7 @@ protected:
             const SentChange& s = sent_[slot];
             if (!s.sent) continue;
             const bool bypass = slot == 0;
-            const auto id = bypass ? kBypass : static_cast<vst3::ParamID>(slot);
+            const auto id = bypass ? kBypass : static_cast<vst3abi::ParamID>(slot);
             const double actual = bypass ? (now->bypassed ? 1 : 0) : now->sliders.at(slot);
             const double sentValue = bypass ? (s.value >= 0.5 ? 1 : 0) : toPlain(id, s.value);
             auto same = [&](double a, double b) { return std::fabs(a - b) <= 1e-6 * (1 + std::fabs(b)); };
@@ -427,14 +427,14 @@ protected:
 
     void controllerCalls(std::mt19937& random) {
         std::uniform_real_distribution<double> unit(0.0, 1.0);
-        vst3::IEditController& c = *plugin_->controller();
-        const auto id = 1 + static_cast<vst3::ParamID>(unit(random) * kSliderCount);
+        vst3abi::IEditController& c = *plugin_->controller();
+        const auto id = 1 + static_cast<vst3abi::ParamID>(unit(random) * kSliderCount);
         const double v = unit(random);
         // Texts both ways.
-        vst3::String128 text{};
-        EXPECT_EQ(c.getParamStringByValue(id, v, text), vst3::kResultOk);
-        vst3::ParamValue back = -1;
-        EXPECT_EQ(c.getParamValueByString(id, text, back), vst3::kResultOk);
+        vst3abi::String128 text{};
+        EXPECT_EQ(c.getParamStringByValue(id, v, text), vst3abi::kResultOk);
+        vst3abi::ParamValue back = -1;
+        EXPECT_EQ(c.getParamValueByString(id, text, back), vst3abi::kResultOk);
         EXPECT_GE(back, 0.0);
         EXPECT_LE(back, 1.0);
         c.getParamStringByValue(kBypass, v, text);
@@ -446,8 +446,8 @@ protected:
         }
         // A readback of "Edit state" (the current number is always selectable).
         c.setParamNormalized(kEditState, c.getParamNormalized(kEditState));
-        vst3::ParameterInfo info{};
-        c.getParameterInfo(static_cast<vst3::int32>(unit(random) * c.getParameterCount()), info);
+        vst3abi::ParameterInfo info{};
+        c.getParameterInfo(static_cast<vst3abi::int32>(unit(random) * c.getParameterCount()), info);
         c.getParamNormalized(id);
     }
 
@@ -471,12 +471,12 @@ protected:
     }
 
     std::unique_ptr<Module> module_;
-    vst3::Ptr<StressHost> host_;
+    vst3abi::Ptr<StressHost> host_;
     std::unique_ptr<Plugin> plugin_;
-    vst3::Ptr<StressHandler> handler_;
-    vst3::Ptr<vst3::ParameterChanges> changes_;
+    vst3abi::Ptr<StressHandler> handler_;
+    vst3abi::Ptr<vst3abi::ParameterChanges> changes_;
     double rate_ = 48000;
-    vst3::int32 sampleSize_ = vst3::kSample32;
+    vst3abi::int32 sampleSize_ = vst3abi::kSample32;
 
     std::atomic<bool> stop_{false};
     std::atomic<int> race_{kNoRace};
@@ -487,7 +487,7 @@ protected:
     std::atomic<std::int64_t> blocksDone_{0};
     std::atomic<std::int64_t> latencyChangesSeen_{0};
     std::mutex hostEditsMutex_;
-    std::vector<std::pair<vst3::ParamID, double>> hostEdits_;
+    std::vector<std::pair<vst3abi::ParamID, double>> hostEdits_;
 
     // Written by the audio thread, read by the main thread only while the audio thread is held.
     SentChange sent_[kSliderCount + 1];
@@ -504,7 +504,7 @@ TEST_F(ThreadStress, AudioAndMainThreadsTogether) {
     std::mt19937 random(seed + 1);
     std::uniform_real_distribution<double> unit(0.0, 1.0);
 
-    startProcessing(48000, vst3::kSample32);
+    startProcessing(48000, vst3abi::kSample32);
     std::vector<std::string> states;
     std::string error;
     states.push_back(*plugin_->saveState(error));
@@ -538,7 +538,7 @@ TEST_F(ThreadStress, AudioAndMainThreadsTogether) {
             stopProcessing();
             const double rates[] = {44100, 48000, 88200, 96000};
             startProcessing(rates[static_cast<std::size_t>(unit(random) * 4)],
-                            unit(random) < 0.5 ? vst3::kSample32 : vst3::kSample64);
+                            unit(random) < 0.5 ? vst3abi::kSample32 : vst3abi::kSample64);
             ++figures_.cycles;
             resumeAudio();
         }

@@ -331,7 +331,7 @@ TEST(Processor, AChangeHeldFromBeforeARestoreGivesWayToIt) {
 }
 
 TEST(Processor, WithoutProgramProcessSucceedsAndReportsNothing) {
-    static const ModuleInfo failing{::vst3::makeUid(9, 9, 9, 9), ::vst3::makeUid(8, 8, 8, 8), &test::probeDescriptor,
+    static const ModuleInfo failing{::vst3abi::makeUid(9, 9, 9, 9), ::vst3abi::makeUid(8, 8, 8, 8), &test::probeDescriptor,
                                     []() -> std::unique_ptr<Program> { throw std::bad_alloc(); }, "0", "F", "Fx"};
     Harness<float> h(512, 48000, failing);
     EXPECT_EQ(h.processor->shared(), nullptr);

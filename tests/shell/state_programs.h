@@ -95,7 +95,7 @@ public:
 };
 
 inline const ModuleInfo& stateModule() {
-    static const ModuleInfo info{::vst3::makeUid(11, 2, 3, 4), ::vst3::makeUid(11, 6, 7, 8), &stateDescriptor,
+    static const ModuleInfo info{::vst3abi::makeUid(11, 2, 3, 4), ::vst3abi::makeUid(11, 6, 7, 8), &stateDescriptor,
                                  [] { return std::unique_ptr<Program>(new StateProgram(true)); }, "0.0.1", "State",
                                  "Fx"};
     return info;
@@ -103,14 +103,14 @@ inline const ModuleInfo& stateModule() {
 
 // The same program without a "ser_quick" variable.
 inline const ModuleInfo& plainStateModule() {
-    static const ModuleInfo info{::vst3::makeUid(12, 2, 3, 4), ::vst3::makeUid(12, 6, 7, 8), &stateDescriptor,
+    static const ModuleInfo info{::vst3abi::makeUid(12, 2, 3, 4), ::vst3abi::makeUid(12, 6, 7, 8), &stateDescriptor,
                                  [] { return std::unique_ptr<Program>(new StateProgram(false)); }, "0.0.1",
                                  "State", "Fx"};
     return info;
 }
 
 inline const ModuleInfo& unflaggedStateModule() {
-    static const ModuleInfo info{::vst3::makeUid(14, 2, 3, 4), ::vst3::makeUid(14, 6, 7, 8),
+    static const ModuleInfo info{::vst3abi::makeUid(14, 2, 3, 4), ::vst3abi::makeUid(14, 6, 7, 8),
                                  &unflaggedStateDescriptor,
                                  [] { return std::unique_ptr<Program>(new StateProgram(true)); }, "0.0.1", "State",
                                  "Fx"};
@@ -118,7 +118,7 @@ inline const ModuleInfo& unflaggedStateModule() {
 }
 
 inline const ModuleInfo& emptyModule() {
-    static const ModuleInfo info{::vst3::makeUid(13, 2, 3, 4), ::vst3::makeUid(13, 6, 7, 8), &emptyDescriptor,
+    static const ModuleInfo info{::vst3abi::makeUid(13, 2, 3, 4), ::vst3abi::makeUid(13, 6, 7, 8), &emptyDescriptor,
                                  [] { return std::unique_ptr<Program>(new EmptyProgram); }, "0.0.1", "Empty", "Fx"};
     return info;
 }

@@ -54,7 +54,7 @@ inline const ProgramDescriptor& probeDescriptor() {
 }
 
 inline const ModuleInfo& probeModule() {
-    static const ModuleInfo info{::vst3::makeUid(1, 2, 3, 4), ::vst3::makeUid(5, 6, 7, 8), &probeDescriptor,
+    static const ModuleInfo info{::vst3abi::makeUid(1, 2, 3, 4), ::vst3abi::makeUid(5, 6, 7, 8), &probeDescriptor,
                                  [] { return std::unique_ptr<Program>(new ProbeProgram); }, "0.0.1", "Probe", "Fx"};
     return info;
 }

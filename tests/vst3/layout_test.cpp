@@ -10,7 +10,7 @@
 #include "vst3/factory.h"
 #include "vst3/view.h"
 
-namespace vst3 {
+namespace vst3abi {
 namespace {
 
 std::string bytesOf(const Uid& uid) { return std::string(uid.bytes, 16); }
@@ -68,4 +68,4 @@ TEST(Structures, SizesAndOffsetsMatchTheBinaryInterface) {
 }
 
 }  // namespace
-}  // namespace vst3
+}  // namespace vst3abi

@@ -5,7 +5,7 @@
 #include "vst3/message_object.h"
 #include "vst3/stream.h"
 
-namespace vst3 {
+namespace vst3abi {
 namespace {
 
 int destroyed = 0;
@@ -117,4 +117,4 @@ TEST(Text, Utf8AndUtf16Conversions) {
 }
 
 }  // namespace
-}  // namespace vst3
+}  // namespace vst3abi
