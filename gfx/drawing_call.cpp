@@ -24,7 +24,7 @@ pixel::Bitmap* resolve(Gfx& gfx, double d) noexcept {
 
 }  // namespace
 
-Gfx* surfaceOf(Program& program) noexcept { return static_cast<Gfx*>(program.drawContext); }
+Gfx* surfaceOf(Program& program) noexcept { return program.drawContext; }
 
 pixel::Bitmap* destination(Program& program, Gfx& gfx) noexcept {
     return resolve(gfx, program.b.gfx_dest.value);

@@ -43,9 +43,9 @@ public:
     static constexpr int kLeft = 1, kRight = 2, kMiddle = 64;
     static constexpr int kControl = 4, kShift = 8, kAlt = 16, kWindows = 32;
 
-    // Attaches the driver's own drawing surface and clock to the program (drawContext, preciseClock)
-    // and sets gfx_hq = 1, as the processor does. The program must outlive the driver, which detaches
-    // both again.
+    // Attaches the driver's own drawing surface and clock to the program (drawContext, preciseClock),
+    // as the editor does when it opens, and sets gfx_hq = 1, as the processor does. The program must
+    // outlive the driver, which detaches both again.
     FrameDriver(Program& program, int width, int height, double displayScale = 1.0);
     ~FrameDriver();
     FrameDriver(const FrameDriver&) = delete;

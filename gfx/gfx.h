@@ -1,7 +1,7 @@
 #pragma once
 // The drawing state of one plug-in instance: framebuffer, image slots, fonts, input queues and the
 // anti-aliased batch. Held by the shared object next to the program; the program reaches it through
-// its drawContext. UI thread only; not locked.
+// its drawContext while the editor is open. UI thread only; not locked.
 //
 // Frame: the view calls beginFrame, runs the drawing section, then flushPending, and copies
 // framebuffer() to the window when framebufferDrawn() says something was drawn.

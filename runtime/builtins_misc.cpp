@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "runtime/builtins.h"
+#include "runtime/stable_sort.h"
 
 namespace jsfx::builtin {
 
@@ -81,8 +82,9 @@ double midirecv(Program& p, double& offset, double& msg1, double& msg2, double& 
 
 double midisend(Program& p, double offset, double msg1, double msg2, double msg3) {
     const std::int32_t last = std::max(p.midiBlockLength - 1, 0);
-    p.midiOut.push_back(MidiEvent{std::clamp(builtinInt(offset), 0, last), midiByte(msg1), midiByte(msg2),
-                                  midiByte(msg3), static_cast<std::uint8_t>(std::min(midiBus(p), 255))});
+    const MidiEvent e{std::clamp(builtinInt(offset), 0, last), midiByte(msg1), midiByte(msg2), midiByte(msg3),
+                      static_cast<std::uint8_t>(std::min(midiBus(p), 255))};
+    if (!pushWithinCapacity(p.midiOut, e)) ++p.midiDropped;
     return msg1;
 }
 

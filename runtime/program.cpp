@@ -83,6 +83,9 @@ Program::Program(std::span<const LiteralString> literals, std::span<const char* 
     b.play_state.value = 1.0;
     b.ts_num.value = 4.0;
     b.ts_denom.value = 4.0;
+    midiIn.reserve(kMidiCapacity);
+    midiOut.reserve(kMidiCapacity);
+    midiSortScratch.reserve(kMidiCapacity);
 }
 
 Program::~Program() = default;

@@ -25,6 +25,7 @@
 namespace jsfx {
 
 class GMem;
+class Gfx;
 
 // One MIDI event of a run (8 bytes).
 struct MidiEvent {
@@ -83,6 +84,9 @@ class Program {
 public:
     static constexpr int kChannels = 64;
     static constexpr int kSliders = 256;
+    // MIDI events one run takes in and sends out; the lists are reserved this large when the program
+    // is made, and events past it are dropped and counted in midiDropped.
+    static constexpr std::size_t kMidiCapacity = 4096;
 
     // Throws std::bad_alloc when program memory cannot be had.
     Program(std::span<const LiteralString> literals, std::span<const char* const> namedStrings,
@@ -118,7 +122,7 @@ public:
     bool serializeWriting = false;
     std::string* serializeBuffer = nullptr;
     std::int64_t serializePosition = 0;
-    void* drawContext = nullptr;
+    Gfx* drawContext = nullptr;  // the editor's drawing surface while it is open
     std::int32_t cursorId = 0;
     std::function<double()> preciseClock;
     std::atomic<std::uint64_t> automateMask[4] = {};
@@ -126,6 +130,8 @@ public:
     std::atomic<std::uint8_t> undoPointRequested{0};
     std::vector<MidiEvent> midiIn;
     std::vector<MidiEvent> midiOut;
+    std::vector<MidiEvent> midiSortScratch;
+    std::uint64_t midiDropped = 0;
     std::uint64_t midiReadPos = 0;
     std::int32_t midiBlockLength = 0;
     const void* imageTable = nullptr;

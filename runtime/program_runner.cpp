@@ -121,9 +121,14 @@ void ProgramRunner::processBlock(const double* const* inputs, int inputCount, do
     }
 
     // MIDI: a stable sort by offset keeps events at one offset in the host's order.
-    if (midiIn) p.midiIn.assign(midiIn->begin(), midiIn->end());
-    else p.midiIn.clear();
-    stableSortSmall(p.midiIn, [](const MidiEvent& a, const MidiEvent& b) { return a.offset < b.offset; }, 1024);
+    // The lists keep the capacity reserved when the program was made; events past it are dropped.
+    p.midiIn.clear();
+    if (midiIn) {
+        const std::size_t kept = std::min(midiIn->size(), p.midiIn.capacity());
+        p.midiIn.assign(midiIn->begin(), midiIn->begin() + static_cast<std::ptrdiff_t>(kept));
+        p.midiDropped += midiIn->size() - kept;
+    }
+    stableSortBounded(p.midiIn, p.midiSortScratch, [](const MidiEvent& a, const MidiEvent& b) { return a.offset < b.offset; });
     p.midiOut.clear();
     p.midiBlockLength = frames;
     p.midiReadPos = 0;
@@ -143,7 +148,11 @@ void ProgramRunner::processBlock(const double* const* inputs, int inputCount, do
         if (k < passEnd) std::copy(inputs[k], inputs[k] + frames, outputs[k]);
         else std::fill(outputs[k], outputs[k] + frames, 0.0);
     }
-    if (midiOut) midiOut->assign(p.midiOut.begin(), p.midiOut.end());
+    if (midiOut) {
+        const std::size_t kept = std::min(p.midiOut.size(), midiOut->capacity());
+        midiOut->assign(p.midiOut.begin(), p.midiOut.begin() + static_cast<std::ptrdiff_t>(kept));
+        p.midiDropped += p.midiOut.size() - kept;
+    }
 }
 
 }  // namespace jsfx

@@ -5,7 +5,7 @@
 // slider: after every init, after a slider value changed, after a state restore
 // block and sample: for every run of audio
 // Every call here happens under the shared object's mutex; processBlock runs on the audio thread and
-// allocates nothing once the MIDI vectors have grown.
+// allocates nothing: the program's MIDI lists keep the capacity reserved when it was made.
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -31,7 +31,8 @@ public:
     std::string serializeState();
     void deserializeState(const std::string& bytes);
     void resetSlidersToDefaults() noexcept;
-    // One run of at most blockSize() frames. `midiIn`/`midiOut` may be null.
+    // One run of at most blockSize() frames. `midiIn`/`midiOut` may be null; `midiOut` receives at most
+    // its reserved capacity. Events that do not fit are dropped and counted in the program's midiDropped.
     void processBlock(const double* const* inputs, int inputCount, double* const* outputs, int outputCount,
                       int frames, const std::vector<MidiEvent>* midiIn, std::vector<MidiEvent>* midiOut);
 

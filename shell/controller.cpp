@@ -70,6 +70,7 @@ Controller::Controller(const ModuleInfo& info)
 Controller::~Controller() { stopTimer(); }
 
 api::tresult Controller::initialize(api::FUnknown* context) {
+    const auto role = roles_.enter(ThreadRole::ui);
     if (hostContext_) return api::kResultFalse;
     hostContext_ = api::Ptr<api::FUnknown>::share(context);
     sliderParams_ = buildSliderParams(descriptor_);
@@ -81,6 +82,7 @@ api::tresult Controller::initialize(api::FUnknown* context) {
 }
 
 api::tresult Controller::terminate() {
+    const auto role = roles_.enter(ThreadRole::ui);
     stopTimer();
     shared_.reset();
     handler2_.reset();
@@ -116,6 +118,7 @@ void Controller::stopTimer() {
 }
 
 api::tresult Controller::setComponentState(api::IBStream* stream) {
+    const auto role = roles_.enter(ThreadRole::ui);
     if (!stream) return api::kResultFalse;
     const StateParseResult parsed = parseState(stream);
     if (!parsed) return api::kResultFalse;
@@ -138,6 +141,7 @@ api::tresult Controller::getState(api::IBStream*) { return api::kNotImplemented;
 api::int32 Controller::getParameterCount() { return parameters_.count(); }
 
 api::tresult Controller::getParameterInfo(api::int32 paramIndex, api::ParameterInfo& info) {
+    const auto role = roles_.enter(ThreadRole::ui);
     const api::ParameterInfo* found = parameters_.infoAt(paramIndex);
     if (!found) return api::kResultFalse;
     info = *found;
@@ -145,6 +149,7 @@ api::tresult Controller::getParameterInfo(api::int32 paramIndex, api::ParameterI
 }
 
 api::tresult Controller::getParamStringByValue(api::ParamID id, api::ParamValue v, api::String128 string) {
+    const auto role = roles_.enter(ThreadRole::ui);
     if (!string) return api::kInvalidArgument;
     if (id == kBypassParamId) {
         widenText(string, v >= 0.5 ? "On" : "Off");
@@ -163,6 +168,7 @@ api::tresult Controller::getParamStringByValue(api::ParamID id, api::ParamValue 
 }
 
 api::tresult Controller::getParamValueByString(api::ParamID id, api::TChar* string, api::ParamValue& v) {
+    const auto role = roles_.enter(ThreadRole::ui);
     if (!string) return api::kInvalidArgument;
     const std::string text = narrowText(string);
     if (const SliderParam* p = findSliderParam(sliderParams_, static_cast<int>(id))) {
@@ -188,11 +194,13 @@ api::tresult Controller::getParamValueByString(api::ParamID id, api::TChar* stri
 }
 
 api::ParamValue Controller::normalizedParamToPlain(api::ParamID id, api::ParamValue v) {
+    const auto role = roles_.enter(ThreadRole::ui);
     const SliderParam* p = findSliderParam(sliderParams_, static_cast<int>(id));
     return p ? p->toPlain(v) : v;
 }
 
 api::ParamValue Controller::plainParamToNormalized(api::ParamID id, api::ParamValue x) {
+    const auto role = roles_.enter(ThreadRole::ui);
     const SliderParam* p = findSliderParam(sliderParams_, static_cast<int>(id));
     return p ? p->toNormalized(x) : x;
 }
@@ -200,6 +208,7 @@ api::ParamValue Controller::plainParamToNormalized(api::ParamID id, api::ParamVa
 api::ParamValue Controller::getParamNormalized(api::ParamID id) { return parameters_.value(id); }
 
 api::tresult Controller::setParamNormalized(api::ParamID id, api::ParamValue value) {
+    const auto role = roles_.enter(ThreadRole::ui);
     if (!parameters_.contains(id)) return api::kResultFalse;
     if (shared_ && id == kEditStateParamId) {
         // Host undo or redo: only a number that is current or stored may be selected.
@@ -220,12 +229,14 @@ api::tresult Controller::setParamNormalized(api::ParamID id, api::ParamValue val
 }
 
 api::tresult Controller::setComponentHandler(api::IComponentHandler* handler) {
+    const auto role = roles_.enter(ThreadRole::ui);
     handler_ = api::Ptr<api::IComponentHandler>::share(handler);
     handler2_ = api::Ptr<api::IComponentHandler2>::query(handler);
     return api::kResultOk;
 }
 
 api::IPlugView* Controller::createView(api::FIDString name) {
+    const auto role = roles_.enter(ThreadRole::ui);
     if (!name || std::strcmp(name, "editor") != 0 || !shared_) return nullptr;
     const EditorSize size = sizing_.sizeForNewEditor();
     auto* editor = new Editor(*this, size.width, size.height);
@@ -234,6 +245,7 @@ api::IPlugView* Controller::createView(api::FIDString name) {
 }
 
 api::tresult Controller::connect(api::IConnectionPoint* other) {
+    const auto role = roles_.enter(ThreadRole::ui);
     if (!other) return api::kInvalidArgument;
     if (peer_) return api::kResultFalse;
     peer_ = api::Ptr<api::IConnectionPoint>::share(other);
@@ -241,12 +253,14 @@ api::tresult Controller::connect(api::IConnectionPoint* other) {
 }
 
 api::tresult Controller::disconnect(api::IConnectionPoint* other) {
+    const auto role = roles_.enter(ThreadRole::ui);
     if (!peer_ || peer_.get() != other) return api::kResultFalse;
     peer_.reset();
     return api::kResultOk;
 }
 
 api::tresult Controller::notify(api::IMessage* message) {
+    const auto role = roles_.enter(ThreadRole::ui);
     if (!message) return api::kInvalidArgument;
     const char* messageId = message->getMessageID();
     if (!messageId || std::strcmp(messageId, kSharedMessageId) != 0) return api::kResultFalse;

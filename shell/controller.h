@@ -26,6 +26,7 @@
 #include "shell/preferences.h"
 #include "shell/shared.h"
 #include "shell/slider_param.h"
+#include "shell/thread_role.h"
 #include "platform/ui_timer.h"
 #include "vst3/run_loop.h"
 
@@ -130,6 +131,7 @@ private:
     EditorLink* editor_ = nullptr;
     EditorSizing sizing_;
     std::function<double()> clock_;
+    ThreadRoles roles_;  // each entry point's thread, checked in debug builds
 };
 
 }  // namespace jsfx::vst3

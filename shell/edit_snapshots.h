@@ -3,8 +3,8 @@
 // values), numbered so that host undo and redo can cover edits made on the plug-in's own panel. The
 // number of the snapshot matching the present state travels through the "Edit state" parameter.
 //
-// captureSnapshot, restoreSnapshot and settleAfterRestore expect the caller to hold the shared
-// object's mutex. The other operations take a locked section themselves and run on the UI thread.
+// captureSnapshot, restoreSnapshot and settleAfterRestore work through the caller's guard of the
+// program. The other operations take a locked section themselves and run on the UI thread.
 #include <cstdint>
 #include <optional>
 
@@ -16,16 +16,16 @@ inline constexpr std::int32_t kMaxSnapshotId = 65535;
 
 // The program's state now. A program declaring "ser_quick" sees it set to 1 while its serialize
 // section writes, so that it may write a quicker state.
-EditSnapshot captureSnapshot(Shared& shared);
+EditSnapshot captureSnapshot(const ProgramGuard& program);
 
 // Restores snapshot `id`, runs a pending init and the slider section, drops the slider and undo
 // requests made meanwhile and makes `id` current. False when no such snapshot is stored.
-bool restoreSnapshot(Shared& shared, std::int32_t id);
+bool restoreSnapshot(const ProgramGuard& program, std::int32_t id);
 
 // The common end of every restore: the slider section runs (after an init when one is pending), the
 // requests the restore caused are dropped and the latency is published (flagged for the controller
 // only when it changed).
-void settleAfterRestore(Shared& shared);
+void settleAfterRestore(const ProgramGuard& program);
 
 // Equal payloads byte for byte and equal slider values; a NaN value never equals.
 bool sameSnapshot(const EditSnapshot& a, const EditSnapshot& b);

@@ -73,20 +73,22 @@ Editor::~Editor() {
 }
 
 int Editor::minimumWidth() const {
-    const int gfxWidth = controller_->shared() ? controller_->shared()->runner.descriptor().gfxWidth : 0;
+    const int gfxWidth = controller_->shared() ? controller_->shared()->descriptor().gfxWidth : 0;
     return static_cast<int>(std::lround(minimumUnscaled(gfxWidth, 480) * controller_->sizing().hostScale()));
 }
 
 int Editor::minimumHeight() const {
-    const int gfxHeight = controller_->shared() ? controller_->shared()->runner.descriptor().gfxHeight : 0;
+    const int gfxHeight = controller_->shared() ? controller_->shared()->descriptor().gfxHeight : 0;
     return static_cast<int>(std::lround(minimumUnscaled(gfxHeight, 360) * controller_->sizing().hostScale()));
 }
 
 api::tresult Editor::isPlatformTypeSupported(api::FIDString type) {
+    const auto role = roles_.enter(ThreadRole::ui);
     return type && std::strcmp(type, platform::childWindowType()) == 0 ? api::kResultTrue : api::kInvalidArgument;
 }
 
 api::tresult Editor::attached(void* parent, api::FIDString type) {
+    const auto role = roles_.enter(ThreadRole::ui);
     if (isPlatformTypeSupported(type) != api::kResultTrue) return api::kInvalidArgument;
     if (view_ || !parent) return api::kResultFalse;
     const auto runLoop = api::Ptr<api::IRunLoop>::query(plugFrame_.get());
@@ -95,6 +97,7 @@ api::tresult Editor::attached(void* parent, api::FIDString type) {
 }
 
 api::tresult Editor::removed() {
+    const auto role = roles_.enter(ThreadRole::ui);
     controller_->sizing().rememberEditorSize({rect_.width(), rect_.height()});
     controller_->editorDetached(this);
     view_.reset();
@@ -102,30 +105,35 @@ api::tresult Editor::removed() {
 }
 
 api::tresult Editor::onWheel(float distance) {
+    const auto role = roles_.enter(ThreadRole::ui);
     if (!view_) return api::kResultFalse;
     view_->hostWheel(distance);
     return api::kResultTrue;
 }
 
 api::tresult Editor::onKeyDown(api::char16 key, api::int16 keyCode, api::int16 modifiers) {
+    const auto role = roles_.enter(ThreadRole::ui);
     if (!view_) return api::kResultFalse;
     return view_->hostKey(keyInput(key, keyCode, true), windowModifiers(modifiers)) ? api::kResultTrue
                                                                                     : api::kResultFalse;
 }
 
 api::tresult Editor::onKeyUp(api::char16 key, api::int16 keyCode, api::int16 modifiers) {
+    const auto role = roles_.enter(ThreadRole::ui);
     if (!view_) return api::kResultFalse;
     return view_->hostKey(keyInput(key, keyCode, false), windowModifiers(modifiers)) ? api::kResultTrue
                                                                                      : api::kResultFalse;
 }
 
 api::tresult Editor::getSize(api::ViewRect* size) {
+    const auto role = roles_.enter(ThreadRole::ui);
     if (!size) return api::kInvalidArgument;
     *size = rect_;
     return api::kResultOk;
 }
 
 api::tresult Editor::onSize(api::ViewRect* newSize) {
+    const auto role = roles_.enter(ThreadRole::ui);
     if (!newSize) return api::kInvalidArgument;
     rect_ = *newSize;
     if (view_) view_->setSize(rect_.width(), rect_.height());
@@ -135,6 +143,7 @@ api::tresult Editor::onSize(api::ViewRect* newSize) {
 api::tresult Editor::onFocus(api::TBool) { return api::kResultOk; }
 
 api::tresult Editor::setFrame(api::IPlugFrame* frame) {
+    const auto role = roles_.enter(ThreadRole::ui);
     plugFrame_ = api::Ptr<api::IPlugFrame>::share(frame);
     return api::kResultOk;
 }
@@ -142,6 +151,7 @@ api::tresult Editor::setFrame(api::IPlugFrame* frame) {
 api::tresult Editor::canResize() { return api::kResultTrue; }
 
 api::tresult Editor::checkSizeConstraint(api::ViewRect* rect) {
+    const auto role = roles_.enter(ThreadRole::ui);
     if (!rect) return api::kInvalidArgument;
     rect->right = std::max(rect->right, rect->left + minimumWidth());
     rect->bottom = std::max(rect->bottom, rect->top + minimumHeight());
@@ -149,6 +159,7 @@ api::tresult Editor::checkSizeConstraint(api::ViewRect* rect) {
 }
 
 api::tresult Editor::setContentScaleFactor(ScaleFactor factor) {
+    const auto role = roles_.enter(ThreadRole::ui);
     contentScale_ = factor;
     const double f = std::min(factor > 1 ? static_cast<double>(factor) : 1.0, 4.0);
     const double old = controller_->sizing().hostScale();

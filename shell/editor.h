@@ -8,6 +8,7 @@
 
 #include "shell/api.h"
 #include "shell/editor_link.h"
+#include "shell/thread_role.h"
 #include "vst3/run_loop.h"
 #include "vst3/view.h"
 
@@ -55,6 +56,7 @@ private:
     std::unique_ptr<View> view_;
     api::ViewRect rect_{};
     double contentScale_ = 1.0;
+    ThreadRoles roles_;  // each entry point's thread, checked in debug builds
 };
 
 }  // namespace jsfx::vst3

@@ -76,12 +76,15 @@ std::unique_ptr<View> View::create(Editor& editor, Controller& controller, void*
                                    api::IRunLoop* runLoop) {
     std::unique_ptr<View> view(new View(editor, controller));
     if (!view->shared_) return nullptr;
-    view->core_ = std::make_unique<view::ViewCore>(*view, view->shared_->drawSurface, view->shared_->runner.descriptor(),
+    view->core_ = std::make_unique<view::ViewCore>(*view, view->shared_->drawSurface(), view->shared_->descriptor(),
                                                    platform::preciseSeconds);
     View* self = view.get();
     view->window_ = platform::Window::createChild(parent, width, height,
                                                   [self](const platform::WindowEvent& e) { self->onWindowEvent(e); });
     if (!view->window_) return nullptr;
+    // The program draws into the surface from now until the view closes.
+    view->shared_->attachDrawSurface();
+    view->surfaceAttached_ = true;
     view->setSize(width, height);
     if (runLoop) {
         view->runLoop_ = api::Ptr<api::IRunLoop>::share(runLoop);
@@ -100,8 +103,9 @@ View::~View() {
         }
         link_->detach();
     }
+    if (surfaceAttached_) shared_->detachDrawSurface();
     core_.reset();  // trace summary; the menu handler goes
-    if (shared_) flushGMem(shared_->runner.program());
+    if (shared_) flushGMem(shared_->unlockedProgram());
     window_.reset();
 }
 
@@ -186,7 +190,7 @@ void View::hostWheel(float notches) {
 
 Program* View::program() {
     if (!shared_ || shared_->reinitInProgress.load()) return nullptr;
-    return &shared_->runner.program();
+    return &shared_->unlockedProgram();
 }
 
 double View::frameScale() { return controller_.sizing().hostScale(); }

@@ -73,6 +73,7 @@ private:
     std::vector<std::uint32_t> scaled_;  // the framebuffer resized to the window, when sizes differ
     unsigned hostModifiers_ = 0;
     bool dirty_ = true;
+    bool surfaceAttached_ = false;
 };
 
 }  // namespace jsfx::vst3

@@ -29,12 +29,13 @@ bool maskBit(const std::uint64_t (&mask)[4], int index) {
 
 double Controller::programSliderNormalized(const SliderParam& p) {
     // Without the mutex: the audio thread may be writing this slider (both sides access it atomically).
-    return p.toNormalized(readShared(shared_->runner.program().slider(p.index())));
+    return p.toNormalized(readShared(shared_->unlockedProgram().slider(p.index())));
 }
 
 void Controller::syncSlidersToHost(bool report) {
+    const auto role = roles_.enter(ThreadRole::ui);
     if (!shared_) return;
-    Program& program = shared_->runner.program();
+    Program& program = shared_->unlockedProgram();
     std::uint64_t automate[4];
     for (int w = 0; w < 4; ++w) automate[w] = program.automateMask[w].exchange(0);
     for (auto& word : program.changedMask) word.exchange(0);  // values are compared directly instead
@@ -121,6 +122,7 @@ void Controller::finishGroupEditWhenIdle() {
 }
 
 void Controller::onTimer() {
+    const auto role = roles_.enter(ThreadRole::ui);
     applyRequestedSnapshot();
     // The flag stays set until a handler can hear about it.
     if (shared_ && handler_ && shared_->latencyChanged.exchange(false)) restartComponent(api::kLatencyChanged);
@@ -128,6 +130,7 @@ void Controller::onTimer() {
 }
 
 void Controller::editorDetached(EditorLink* editor) {
+    const auto role = roles_.enter(ThreadRole::ui);
     if (!editor || editor != editor_) return;
     for (const SliderParam& p : sliderParams_)
         if (touch_[static_cast<std::size_t>(p.index())].touching) endGesture(p.index());
@@ -137,10 +140,12 @@ void Controller::editorDetached(EditorLink* editor) {
 }
 
 void Controller::refreshCurrentSnapshot() {
+    const auto role = roles_.enter(ThreadRole::ui);
     if (shared_) ::jsfx::vst3::refreshCurrentSnapshot(*shared_);
 }
 
 void Controller::captureEditState() {
+    const auto role = roles_.enter(ThreadRole::ui);
     if (!shared_) return;
     const auto id = recordEditSnapshot(*shared_);
     if (!id) return;
@@ -160,6 +165,7 @@ void Controller::captureEditState() {
 }
 
 void Controller::applyRequestedSnapshot() {
+    const auto role = roles_.enter(ThreadRole::ui);
     if (!shared_) return;
     const auto restored = restoreRequestedSnapshot(*shared_);
     if (!restored) return;

@@ -50,23 +50,21 @@ bool moduleExit() {
     auto& s = state();
     std::vector<ModuleHook> run;
     PluginFactory* factory = nullptr;
-    bool result = false;
     {
         std::lock_guard lock(s.mutex);
-        --s.useCount;
-        if (s.useCount == 0) {
+        // An exit without a matching entry fails and changes nothing; below zero, the next entry
+        // would not count as the first and would skip the initialisers.
+        if (s.useCount == 0) return false;
+        if (--s.useCount == 0) {
             run = s.terminators;
             // The module lets go of its own reference; a host still holding one keeps the factory
             // alive, and a later entry makes a new one.
             factory = std::exchange(s.factory, nullptr);
-            result = true;
-        } else {
-            result = s.useCount > 0;
         }
     }
     if (factory) factory->release();
     for (auto hook : run) hook();
-    return result;
+    return true;
 }
 
 int moduleUseCount() {

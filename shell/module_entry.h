@@ -2,7 +2,7 @@
 // The module's exported entry points and its use count.
 //
 // InitDll / ModuleEntry increment the count and run the registered initialisers on 0 -> 1; ExitDll /
-// ModuleExit decrement it and run the terminators on 1 -> 0.
+// ModuleExit decrement it and run the terminators on 1 -> 0. An exit at 0 fails and leaves the count at 0.
 #include "vst3/factory.h"
 
 namespace jsfx::vst3 {

@@ -16,14 +16,20 @@ namespace jsfx::vst3 {
 
 namespace {
 
-constexpr std::size_t kEventCapacity = 4096;
+// Parameter points and MIDI events one block can carry; the rest are dropped and counted.
+constexpr std::size_t kEventCapacity = Program::kMidiCapacity;
 constexpr int kMaxFedInputBuses = 8;
 const char* const kExtraInputNames[] = {"Input 3-4",   "Input 5-6",   "Input 7-8",  "Input 9-10",
                                         "Input 11-12", "Input 13-14", "Input 15-16"};
 
 }  // namespace
 
-Processor::Processor(const ModuleInfo& info) : info_(info), descriptor_(info.getDescriptor()) {}
+Processor::Processor(const ModuleInfo& info) : info_(info), descriptor_(info.getDescriptor()) {
+    paramEvents_.reserve(kEventCapacity);
+    paramSortScratch_.reserve(kEventCapacity);
+    midiInScratch_.reserve(kEventCapacity);
+    midiOutScratch_.reserve(kEventCapacity);
+}
 
 Processor::~Processor() {
     if (shared_) Shared::unregisterObject(shared_->registryId);
@@ -49,6 +55,7 @@ void Processor::declareBuses() {
 }
 
 api::tresult Processor::initialize(api::FUnknown* context) {
+    const auto role = roles_.enter(ThreadRole::ui);
     if (hostContext_) return api::kResultFalse;
     hostContext_ = api::Ptr<api::FUnknown>::share(context);
     declareBuses();
@@ -71,11 +78,12 @@ api::tresult Processor::initialize(api::FUnknown* context) {
     sampleRate_ = 48000.0;
     maxBlock_ = 1024;
     if (shared_) {
-        Program& p = shared_->runner.program();
-        p.drawContext = &shared_->drawSurface;
+        const ProgramGuard program = shared_->plainLock();
+        Program& p = program.program();
+        // High-quality drawing unless asked for the exact one; the editor attaches the surface.
         p.b.gfx_hq.value = platform::environment("JSFX_GFX_EXACT") ? 0.0 : 1.0;
-        shared_->runner.setRate(sampleRate_, maxBlock_);
-        shared_->runner.reinit(false);
+        program.runner().setRate(sampleRate_, maxBlock_);
+        program.runner().reinit(false);
         shared_->reportedLatency.exchange(programLatency(p));
         shared_->tailSize.exchange(p.b.ext_tail_size.value);
     }
@@ -83,12 +91,14 @@ api::tresult Processor::initialize(api::FUnknown* context) {
 }
 
 api::tresult Processor::terminate() {
+    const auto role = roles_.enter(ThreadRole::ui);
     peer_.reset();
     hostContext_.reset();
     return api::kResultOk;
 }
 
 api::tresult Processor::getControllerClassId(api::TUID classId) {
+    const auto role = roles_.enter(ThreadRole::ui);
     if (!classId) return api::kInvalidArgument;
     std::memcpy(classId, info_.controllerClassId.data(), 16);
     return api::kResultOk;
@@ -102,11 +112,13 @@ std::vector<Processor::Bus>& Processor::busList(api::MediaType type, api::BusDir
 }
 
 api::int32 Processor::getBusCount(api::MediaType type, api::BusDirection dir) {
+    const auto role = roles_.enter(ThreadRole::ui);
     if (type != api::kAudio && type != api::kEvent) return 0;
     return static_cast<api::int32>(busList(type, dir).size());
 }
 
 api::tresult Processor::getBusInfo(api::MediaType type, api::BusDirection dir, api::int32 index, api::BusInfo& info) {
+    const auto role = roles_.enter(ThreadRole::ui);
     if (type != api::kAudio && type != api::kEvent) return api::kInvalidArgument;
     auto& list = busList(type, dir);
     if (index < 0 || index >= static_cast<api::int32>(list.size())) return api::kInvalidArgument;
@@ -123,6 +135,7 @@ api::tresult Processor::getBusInfo(api::MediaType type, api::BusDirection dir, a
 api::tresult Processor::getRoutingInfo(api::RoutingInfo&, api::RoutingInfo&) { return api::kNotImplemented; }
 
 api::tresult Processor::activateBus(api::MediaType type, api::BusDirection dir, api::int32 index, api::TBool state) {
+    const auto role = roles_.enter(ThreadRole::ui);
     if (type != api::kAudio && type != api::kEvent) return api::kInvalidArgument;
     auto& list = busList(type, dir);
     if (index < 0 || index >= static_cast<api::int32>(list.size())) return api::kInvalidArgument;
@@ -131,12 +144,14 @@ api::tresult Processor::activateBus(api::MediaType type, api::BusDirection dir, 
 }
 
 api::tresult Processor::setActive(api::TBool state) {
+    const auto role = roles_.enter(ThreadRole::ui);
     if (state) bypass_.activate(bypassed_.load(std::memory_order_relaxed));
     return api::kResultOk;
 }
 
 api::tresult Processor::setBusArrangements(api::SpeakerArrangement* inputs, api::int32 numIns,
                                            api::SpeakerArrangement* outputs, api::int32 numOuts) {
+    const auto role = roles_.enter(ThreadRole::ui);
     using api::SpeakerArr::kMono;
     using api::SpeakerArr::kStereo;
     auto stereoOrMono = [](api::SpeakerArrangement a) { return a == kStereo || a == kMono; };
@@ -157,6 +172,7 @@ api::tresult Processor::setBusArrangements(api::SpeakerArrangement* inputs, api:
 }
 
 api::tresult Processor::getBusArrangement(api::BusDirection dir, api::int32 index, api::SpeakerArrangement& arr) {
+    const auto role = roles_.enter(ThreadRole::ui);
     auto& list = busList(api::kAudio, dir);
     if (index < 0 || index >= static_cast<api::int32>(list.size())) return api::kInvalidArgument;
     arr = list[static_cast<std::size_t>(index)].arrangement;
@@ -164,10 +180,12 @@ api::tresult Processor::getBusArrangement(api::BusDirection dir, api::int32 inde
 }
 
 api::tresult Processor::canProcessSampleSize(api::int32 size) {
+    const auto role = roles_.enter(ThreadRole::ui);
     return size == api::kSample32 || size == api::kSample64 ? api::kResultTrue : api::kResultFalse;
 }
 
 api::uint32 Processor::getLatencySamples() {
+    const auto role = roles_.enter(ThreadRole::any);
     if (!shared_) return 0;
     const double l = shared_->reportedLatency.load();
     if (!(l > 0.0)) return 0;
@@ -175,6 +193,7 @@ api::uint32 Processor::getLatencySamples() {
 }
 
 api::uint32 Processor::getTailSamples() {
+    const auto role = roles_.enter(ThreadRole::any);
     if (!shared_) return 0;
     const double t = shared_->tailSize.load();
     if (t < 0.0) return api::kInfiniteTail;
@@ -183,6 +202,7 @@ api::uint32 Processor::getTailSamples() {
 }
 
 api::tresult Processor::setupProcessing(api::ProcessSetup& setup) {
+    const auto role = roles_.enter(ThreadRole::ui);
     const int m = std::max(setup.maxSamplesPerBlock, 1);
     const auto channels = [](int n) { return static_cast<std::size_t>(std::clamp(n, 0, Program::kChannels)); };
     inputScratch_.assign(channels(descriptor_.inputChannels), std::vector<double>(static_cast<std::size_t>(m), 0.0));
@@ -191,27 +211,24 @@ api::tresult Processor::setupProcessing(api::ProcessSetup& setup) {
     outputPtrs_.resize(outputScratch_.size());
     for (std::size_t k = 0; k < inputScratch_.size(); ++k) inputPtrs_[k] = inputScratch_[k].data();
     for (std::size_t k = 0; k < outputScratch_.size(); ++k) outputPtrs_[k] = outputScratch_[k].data();
-    paramEvents_.reserve(kEventCapacity);
-    midiInScratch_.reserve(kEventCapacity);
-    midiOutScratch_.reserve(kEventCapacity);
     const double rate = setup.sampleRate > 0.0 && std::isfinite(setup.sampleRate) ? setup.sampleRate : sampleRate_;
     bypass_.setup(rate, m);
 
     if (shared_ && (rate != sampleRate_ || m != maxBlock_)) {
-        auto lock = shared_->plainLock();
+        const ProgramGuard program = shared_->plainLock();
         const bool rateChanged = rate != sampleRate_;
         sampleRate_ = rate;
         maxBlock_ = m;
-        shared_->runner.setRate(rate, m);
+        program.runner().setRate(rate, m);
         if (rateChanged) {
             // A new rate re-runs the init section even when the program asked not to be re-initialised.
             shared_->reinitInProgress.exchange(true);
-            shared_->runner.reinit(true);
+            program.runner().reinit(true);
             shared_->reinitInProgress.exchange(false);
         } else {
-            shared_->runner.reinit(false);
+            program.runner().reinit(false);
         }
-        shared_->reportedLatency.exchange(programLatency(shared_->runner.program()));
+        shared_->reportedLatency.exchange(programLatency(program.program()));
     }
     return api::kResultOk;
 }
@@ -233,13 +250,14 @@ void Processor::collectParamEvents(api::ProcessData& data) {
             api::ParamValue value = 0.0;
             if (queue->getPoint(i, offset, value) != api::kResultOk) continue;
             if (offset < 0 || (data.numSamples > 0 && offset >= data.numSamples)) continue;
-            paramEvents_.push_back({offset, id, value});
+            if (!pushWithinCapacity(paramEvents_, ParamEvent{offset, id, value})) countDropped();
         }
     }
-    stableSortSmall(paramEvents_, [](const ParamEvent& a, const ParamEvent& b) { return a.offset < b.offset; }, 512);
+    stableSortBounded(paramEvents_, paramSortScratch_,
+                      [](const ParamEvent& a, const ParamEvent& b) { return a.offset < b.offset; });
 }
 
-void Processor::applyParamEvent(const ParamEvent& e) {
+void Processor::applyParamEvent(ProgramRunner& runner, const ParamEvent& e) {
     if (e.id == static_cast<std::int32_t>(kBypassParamId)) {
         bypassed_.store(e.value >= 0.5, std::memory_order_relaxed);
         return;
@@ -253,9 +271,9 @@ void Processor::applyParamEvent(const ParamEvent& e) {
     if (!param) return;
     const double x = param->toPlain(e.value);
     const auto& d = param->descriptor();
-    const double current = shared_->runner.program().slider(param->index()).value;
+    const double current = runner.program().slider(param->index()).value;
     if (std::fabs(x - current) > std::max(d.maximum - d.minimum, 1.0) * 1e-9 || std::isnan(current))
-        shared_->runner.setSlider(param->index(), x);
+        runner.setSlider(param->index(), x);
 }
 
 template <class Sample>
@@ -265,7 +283,7 @@ static Sample** channelBuffers(api::AudioBusBuffers& bus) {
 }
 
 template <class Sample>
-void Processor::processFrames(api::ProcessData& data, int start, int end) {
+void Processor::processFrames(ProgramRunner& runner, api::ProcessData& data, int start, int end) {
     const int programIn = static_cast<int>(inputScratch_.size());
     const int programOut = static_cast<int>(outputScratch_.size());
     const bool midiIn = descriptor_.midiInput && data.inputEvents;
@@ -301,13 +319,13 @@ void Processor::processFrames(api::ProcessData& data, int start, int end) {
                 if (e.sampleOffset < p || e.sampleOffset >= p + n) continue;
                 if (auto m = midiFromHostEvent(e)) {
                     m->offset -= p;
-                    midiInScratch_.push_back(*m);
+                    if (!pushWithinCapacity(midiInScratch_, *m)) countDropped();
                 }
             }
         }
 
-        shared_->runner.processBlock(inputPtrs_.data(), programIn, outputPtrs_.data(), programOut, n, &midiInScratch_,
-                                     &midiOutScratch_);
+        runner.processBlock(inputPtrs_.data(), programIn, outputPtrs_.data(), programOut, n, &midiInScratch_,
+                            &midiOutScratch_);
 
         if (midiOut) {
             for (const MidiEvent& m : midiOutScratch_) {
@@ -338,18 +356,19 @@ void Processor::processFrames(api::ProcessData& data, int start, int end) {
     }
 }
 
-void Processor::publishLatency() {
-    Program& p = shared_->runner.program();
+void Processor::publishLatency(ProgramRunner& runner) {
+    Program& p = runner.program();
     shared_->tailSize.exchange(p.b.ext_tail_size.value);
     shared_->publishLatency(programLatency(p));
 }
 
 api::tresult Processor::process(api::ProcessData& data) {
+    const auto role = roles_.enter(ThreadRole::audio);
     if (data.numSamples < 0 || !shared_) return api::kResultOk;
     platform::ScopedDenormalsOff denormalsOff;
 
-    auto lock = shared_->tryAudioLock();
-    if (!lock.owns_lock()) {
+    const ProgramGuard program = shared_->tryAudioLock();
+    if (!program.ownsLock()) {
         // The program is busy with a long operation: this block is silent, and its changes wait for
         // the next block that runs.
         collectParamEvents(data);
@@ -366,28 +385,29 @@ api::tresult Processor::process(api::ProcessData& data) {
         const double seconds = ctx->sampleRate > 0.0 ? static_cast<double>(ctx->projectTimeSamples) / ctx->sampleRate : 0.0;
         const double beats = (ctx->state & C::kProjectTimeMusicValid) ? ctx->projectTimeMusic : 0.0;
         const bool sig = (ctx->state & C::kTimeSigValid) != 0;
-        shared_->runner.setTransport(tempo, playing, seconds, beats, sig ? ctx->timeSigNumerator : 4,
+        program.runner().setTransport(tempo, playing, seconds, beats, sig ? ctx->timeSigNumerator : 4,
                                      sig ? ctx->timeSigDenominator : 4);
     }
 
+    ProgramRunner& runner = program.runner();
     heldChanges_.release(restores_.load(),
-                         [this](std::int32_t id, double value) { applyParamEvent({0, id, value}); });
+                         [&](std::int32_t id, double value) { applyParamEvent(runner, {0, id, value}); });
     collectParamEvents(data);
     std::size_t next = 0;
     if (data.numSamples > 0 && data.numOutputs > 0 && data.outputs) {
         // Runs between parameter changes, each change applied before the run that starts at its offset.
         for (int start = 0;;) {
             for (; next < paramEvents_.size() && paramEvents_[next].offset == start; ++next)
-                applyParamEvent(paramEvents_[next]);
+                applyParamEvent(runner, paramEvents_[next]);
             const int end = next < paramEvents_.size() ? paramEvents_[next].offset : data.numSamples;
-            if (data.symbolicSampleSize == api::kSample64) processFrames<double>(data, start, end);
-            else processFrames<float>(data, start, end);
+            if (data.symbolicSampleSize == api::kSample64) processFrames<double>(runner, data, start, end);
+            else processFrames<float>(runner, data, start, end);
             if (end >= data.numSamples) break;
             start = end;
         }
-        publishLatency();
+        publishLatency(runner);
     } else {
-        for (const ParamEvent& e : paramEvents_) applyParamEvent(e);
+        for (const ParamEvent& e : paramEvents_) applyParamEvent(runner, e);
     }
     return api::kResultOk;
 }
@@ -406,6 +426,7 @@ void Processor::silenceBusyBlock(api::ProcessData& data) {
 }
 
 api::tresult Processor::connect(api::IConnectionPoint* other) {
+    const auto role = roles_.enter(ThreadRole::ui);
     if (!other) return api::kInvalidArgument;
     if (peer_) return api::kResultFalse;
     peer_ = api::Ptr<api::IConnectionPoint>::share(other);
@@ -414,6 +435,7 @@ api::tresult Processor::connect(api::IConnectionPoint* other) {
 }
 
 api::tresult Processor::disconnect(api::IConnectionPoint* other) {
+    const auto role = roles_.enter(ThreadRole::ui);
     if (!peer_ || peer_.get() != other) return api::kResultFalse;
     peer_.reset();
     return api::kResultOk;

@@ -3,9 +3,11 @@
 // changes, transport and audio into runs of the program.
 //
 // Threads: initialize, terminate, setupProcessing, setActive, setBusArrangements, connect and the
-// state calls run on the host's main (set-up) thread; process, getLatencySamples and getTailSamples
-// on the audio thread (the latter two may come from any thread). process allocates nothing once
-// setupProcessing has sized its buffers, and takes the program mutex only with the audio try-lock.
+// state calls run on the host's main (set-up) thread; process on the audio thread; getLatencySamples,
+// getTailSamples and setProcessing on any thread. Each entry point names its thread (thread_role.h). process allocates nothing once
+// setupProcessing has sized its buffers (the event lists are sized when the processor is made; a block
+// carrying more drops the rest and counts them), and takes the program mutex only with the audio
+// try-lock.
 #include <memory>
 #include <string>
 #include <vector>
@@ -16,6 +18,7 @@
 #include "shell/module_info.h"
 #include "shell/shared.h"
 #include "shell/slider_param.h"
+#include "shell/thread_role.h"
 
 namespace jsfx::vst3 {
 
@@ -68,6 +71,8 @@ public:
 
     const std::shared_ptr<Shared>& shared() const noexcept { return shared_; }
     bool bypassed() const noexcept { return bypassed_.load(std::memory_order_relaxed); }
+    // Parameter points and MIDI events dropped because a block carried more than the lists hold.
+    std::uint64_t droppedEvents() const noexcept { return droppedEvents_.load(std::memory_order_relaxed); }
 
 private:
     struct Bus {
@@ -84,11 +89,12 @@ private:
     void declareBuses();
     std::vector<Bus>& busList(api::MediaType type, api::BusDirection dir);
     void collectParamEvents(api::ProcessData& data);
-    void applyParamEvent(const ParamEvent& e);
+    void applyParamEvent(ProgramRunner& runner, const ParamEvent& e);
     void silenceBusyBlock(api::ProcessData& data);
     template <class Sample>
-    void processFrames(api::ProcessData& data, int start, int end);
-    void publishLatency();
+    void processFrames(ProgramRunner& runner, api::ProcessData& data, int start, int end);
+    void publishLatency(ProgramRunner& runner);
+    void countDropped() noexcept { droppedEvents_.fetch_add(1, std::memory_order_relaxed); }
 
     const ModuleInfo& info_;
     const ProgramDescriptor& descriptor_;
@@ -103,7 +109,7 @@ private:
     std::vector<std::vector<double>> inputScratch_, outputScratch_;
     std::vector<const double*> inputPtrs_;
     std::vector<double*> outputPtrs_;
-    std::vector<ParamEvent> paramEvents_;
+    std::vector<ParamEvent> paramEvents_, paramSortScratch_;
     std::vector<MidiEvent> midiInScratch_, midiOutScratch_;
     // Written by the audio thread and by setState, read by getState, setActive and bypassed().
     std::atomic<bool> bypassed_{false};
@@ -112,6 +118,8 @@ private:
     // Counts setState calls; a restore counts itself before it takes the program mutex, so a block
     // that finds the program busy with it sees the new count.
     std::atomic<std::uint32_t> restores_{0};
+    std::atomic<std::uint64_t> droppedEvents_{0};
+    ThreadRoles roles_;  // each entry point's thread, checked in debug builds
 };
 
 }  // namespace jsfx::vst3

@@ -16,14 +16,16 @@ namespace {
 // A payload above this size is saved without holding the audio thread up.
 constexpr std::int64_t kLargeStateSize = 65535;
 
-// Replaces the program's state with `state`; the caller holds the mutex.
-void restoreComponentState(Shared& shared, const ComponentState& state) {
+// Replaces the program's state with `state`.
+void restoreComponentState(const ProgramGuard& program, const ComponentState& state) {
     // A new numbering epoch: snapshots of before the load cannot be selected any more.
-    shared.snapshots.clear();
-    if (shared.nextSnapshotId <= kMaxSnapshotId) shared.currentSnapshotId.exchange(shared.nextSnapshotId++);
+    Shared& shared = program.shared();
+    SnapshotStore& store = program.snapshots();
+    store.snapshots.clear();
+    if (store.nextId <= kMaxSnapshotId) shared.currentSnapshotId.exchange(store.nextId++);
     shared.requestedSnapshotId.exchange(-1);
 
-    ProgramRunner& runner = shared.runner;
+    ProgramRunner& runner = program.runner();
     if (runner.initPending()) runner.reinit(false);
     // Sliders the state does not name go back to their defaults; named ones land in their variable
     // even when the program does not declare that slider.
@@ -31,17 +33,18 @@ void restoreComponentState(Shared& shared, const ComponentState& state) {
     for (const SliderValue& s : state.sliders)
         if (s.index >= 1 && s.index <= Program::kSliders) writeShared(runner.program().slider(s.index), s.value);
     runner.deserializeState(state.payload);
-    settleAfterRestore(shared);
+    settleAfterRestore(program);
 }
 
 }  // namespace
 
 api::tresult Processor::getState(api::IBStream* stream) {
+    const auto role = roles_.enter(ThreadRole::ui);
     if (!shared_ || !stream) return api::kResultFalse;
     ComponentState state;
-    auto capture = [&] {
-        state.payload = shared_->runner.serializeState();
-        Program& program = shared_->runner.program();
+    auto capture = [&](const ProgramGuard& guard) {
+        state.payload = guard.runner().serializeState();
+        Program& program = guard.program();
         state.sliders.reserve(sliderParams_.size());
         for (const SliderParam& p : sliderParams_)
             if (p.index() >= 1 && p.index() <= Program::kSliders)
@@ -49,27 +52,28 @@ api::tresult Processor::getState(api::IBStream* stream) {
         state.bypassed = bypassed_.load(std::memory_order_relaxed);
     };
     if (descriptor_.hasSerializeSection && shared_->lastStateSize.load() > kLargeStateSize) {
-        auto lock = shared_->plainLock();
-        capture();
+        capture(shared_->plainLock());
     } else {
         shared_->lockedSection(capture);
     }
     shared_->lastStateSize.exchange(static_cast<std::int64_t>(state.payload.size()));
 
     const std::string bytes = encodeComponentState(state);
-    api::StreamWriter(stream).writeBytes(bytes.data(), bytes.size());  // write errors are the host's
-    return api::kResultOk;
+    // A stream that refuses the bytes fails the save: reported as a success, the host would keep an
+    // empty or cut state in the project.
+    return api::StreamWriter(stream).writeBytes(bytes.data(), bytes.size()) ? api::kResultOk : api::kResultFalse;
 }
 
 api::tresult Processor::setState(api::IBStream* stream) {
+    const auto role = roles_.enter(ThreadRole::ui);
     if (!shared_ || !stream) return api::kResultFalse;
     const StateParseResult parsed = parseState(stream);
     if (!parsed) return api::kResultFalse;
     restores_.fetch_add(1);  // changes held from before this restore give way to it
-    auto lock = shared_->plainLock();
+    const ProgramGuard program = shared_->plainLock();
     // Under the mutex, so that a block never sees the restored bypass flag with the old program state.
     bypassed_.store(parsed.state->bypassed, std::memory_order_relaxed);
-    restoreComponentState(*shared_, *parsed.state);
+    restoreComponentState(program, *parsed.state);
     return api::kResultOk;
 }
 

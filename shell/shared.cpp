@@ -20,7 +20,7 @@ Registry& registry() {
 }  // namespace
 
 Shared::Shared(std::unique_ptr<Program> program, const ProgramDescriptor& descriptor)
-    : runner(std::move(program), &descriptor) {}
+    : runner_(std::move(program), &descriptor), program_(runner_.program()), descriptor_(descriptor) {}
 
 Shared::~Shared() = default;
 
@@ -42,6 +42,14 @@ std::shared_ptr<Shared> Shared::find(std::int64_t id) {
     std::lock_guard lock(r.mutex);
     auto it = r.objects.find(id);
     return it == r.objects.end() ? nullptr : it->second.lock();
+}
+
+void Shared::attachDrawSurface() {
+    lockedSection([this](const ProgramGuard& guard) { guard.program().drawContext = &drawSurface_; });
+}
+
+void Shared::detachDrawSurface() {
+    lockedSection([](const ProgramGuard& guard) { guard.program().drawContext = nullptr; });
 }
 
 }  // namespace jsfx::vst3

@@ -26,7 +26,7 @@ public:
     void sectionBlock() override {}
     void sectionSample() override {}
     double sectionGfx() override {
-        auto* gfx = static_cast<jsfx::Gfx*>(drawContext);
+        jsfx::Gfx* gfx = drawContext;
         if (!gfx) return 0;
         const jsfx::pixel::Surface fb = gfx->framebuffer().surface();
         jsfx::pixel::clear(fb, 0xff102040);

@@ -2,6 +2,7 @@
 // and restores, and refusal of every malformed stream.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -211,8 +212,11 @@ TEST(ProcessorState, RestoreRunsAPendingInitAndTheSliderSectionOnceAndStartsAFre
     StateProgram::latency = 0;
     auto& program = static_cast<StateProgram&>(i.program());
     auto& shared = i.shared();
-    shared.runner.setRate(44100, 256);  // an init is now pending
-    shared.snapshots[0] = {};
+    {
+        const ProgramGuard guard = shared.plainLock();
+        guard.runner().setRate(44100, 256);  // an init is now pending
+        guard.snapshots().snapshots[0] = {};
+    }
     shared.currentSnapshotId.exchange(0);
     shared.requestedSnapshotId.exchange(0);
     program.automateMask[3].exchange(8);
@@ -225,16 +229,16 @@ TEST(ProcessorState, RestoreRunsAPendingInitAndTheSliderSectionOnceAndStartsAFre
     ASSERT_EQ(i.loadState(encodeComponentState({{{1, 6.0}}, "", false})), api::kResultOk);
     EXPECT_EQ(program.initRuns, inits + 1);
     EXPECT_EQ(program.sliderRuns, sliderRuns + 1);
-    EXPECT_FALSE(shared.runner.sliderPending());
-    EXPECT_FALSE(shared.runner.initPending());
+    EXPECT_FALSE(shared.plainLock().runner().sliderPending());
+    EXPECT_FALSE(shared.plainLock().runner().initPending());
     EXPECT_EQ(program.automateMask[3].load(), 0u);
     EXPECT_EQ(program.changedMask[0].load(), 0u);
     EXPECT_EQ(program.undoPointRequested.load(), 0);
     EXPECT_TRUE(shared.latencyChanged.load());
     EXPECT_EQ(shared.reportedLatency.load(), 0) << "the re-run init set pdc_delay to 0";
-    EXPECT_TRUE(shared.snapshots.empty());
+    EXPECT_TRUE(shared.plainLock().snapshots().snapshots.empty());
     EXPECT_EQ(shared.currentSnapshotId.load(), 1) << "a fresh number";
-    EXPECT_EQ(shared.nextSnapshotId, 2);
+    EXPECT_EQ(shared.plainLock().snapshots().nextId, 2);
     EXPECT_EQ(shared.requestedSnapshotId.load(), -1);
 }
 
@@ -272,11 +276,56 @@ TEST(ProcessorState, RefusedStreamsChangeNothing) {
     EXPECT_EQ(i.processor->getState(nullptr), api::kResultFalse);
 }
 
+// A host stream that takes at most `capacity` bytes, then refuses (with an error or by taking none).
+class FullStream final : public api::Object<FullStream, api::IBStream> {
+public:
+    FullStream(std::size_t capacity, bool reportsError) : capacity_(capacity), reportsError_(reportsError) {}
+    api::tresult VST3_API read(void*, api::int32, api::int32* got) override {
+        if (got) *got = 0;
+        return api::kResultFalse;
+    }
+    api::tresult VST3_API write(void*, api::int32 n, api::int32* put) override {
+        const auto taken = static_cast<api::int32>(std::min<std::size_t>(static_cast<std::size_t>(n), capacity_ - size_));
+        if (put) *put = taken;
+        size_ += static_cast<std::size_t>(taken);
+        return taken == 0 && reportsError_ ? api::kResultFalse : api::kResultOk;
+    }
+    api::tresult VST3_API seek(api::int64, api::int32, api::int64*) override { return api::kResultFalse; }
+    api::tresult VST3_API tell(api::int64* pos) override {
+        if (pos) *pos = static_cast<api::int64>(size_);
+        return api::kResultOk;
+    }
+
+private:
+    std::size_t capacity_, size_ = 0;
+    bool reportsError_;
+};
+
+TEST(ProcessorState, SaveReportsAStreamThatRefusesTheBytes) {
+    Instance i(test::stateModule());
+    const std::size_t whole = i.saveState().size();
+    const struct {
+        std::size_t capacity;
+        bool reportsError;
+        api::tresult expected;
+    } cases[] = {
+        {0, true, api::kResultFalse},          // refuses at once, with an error
+        {0, false, api::kResultFalse},         // takes nothing, says ok
+        {whole - 1, true, api::kResultFalse},  // runs out one byte short
+        {whole - 1, false, api::kResultFalse},
+        {whole, true, api::kResultOk},
+    };
+    for (const auto& c : cases) {
+        auto stream = api::Ptr<FullStream>::adopt(new FullStream(c.capacity, c.reportsError));
+        EXPECT_EQ(i.processor->getState(stream.get()), c.expected) << c.capacity << (c.reportsError ? " error" : " ok");
+    }
+}
+
 TEST(ProcessorState, SmallSavesAnnounceTheLockLargeSavesAndRestoresDoNot) {
     Instance i(test::stateModule());
     auto& program = static_cast<StateProgram&>(i.program());
     std::vector<bool> announced;
-    program.onSerialize = [&] { announced.push_back(i.shared().lockWanted.load()); };
+    program.onSerialize = [&] { announced.push_back(i.shared().lockAnnounced()); };
 
     i.saveState();  // the last state size is 0: small
     program.extraSlots = 20000;
@@ -292,7 +341,7 @@ TEST(ProcessorState, ProgramsWithoutASerializeSectionAlwaysSaveInALockedSection)
     auto& program = static_cast<StateProgram&>(i.program());
     program.extraSlots = 20000;
     bool announced = false;
-    program.onSerialize = [&] { announced = i.shared().lockWanted.load(); };
+    program.onSerialize = [&] { announced = i.shared().lockAnnounced(); };
     i.saveState();
     i.saveState();
     EXPECT_GT(i.shared().lastStateSize.load(), 65535);

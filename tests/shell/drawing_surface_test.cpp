@@ -1,5 +1,5 @@
-// The processor gives the program its drawing surface and the high-quality default when it
-// initialises.
+// The program draws only while the editor has attached the shared drawing surface; the processor sets
+// the high-quality default when it initialises.
 #include <gtest/gtest.h>
 
 #include "shell/processor.h"
@@ -9,10 +9,15 @@
 namespace jsfx::vst3 {
 namespace {
 
-TEST(DrawingSurface, ProgramDrawsIntoTheSharedObjectsSurfaceInHighQualityByDefault) {
+TEST(DrawingSurface, TheProgramHasTheSurfaceOnlyWhileTheEditorHasItAttached) {
     jsfx::test::ScopedEnvironment exact("JSFX_GFX_EXACT", nullptr);
     test::Harness<float> h;
-    EXPECT_EQ(h.program().drawContext, &h.processor->shared()->drawSurface);
+    Shared& shared = *h.processor->shared();
+    EXPECT_EQ(h.program().drawContext, nullptr) << "no editor yet";
+    shared.attachDrawSurface();
+    EXPECT_EQ(h.program().drawContext, &shared.drawSurface());
+    shared.detachDrawSurface();
+    EXPECT_EQ(h.program().drawContext, nullptr);
     EXPECT_EQ(h.program().b.gfx_hq.value, 1.0);
 }
 

@@ -17,7 +17,7 @@ using test::StateProgram;
 StateProgram& program(Instance& i) { return static_cast<StateProgram&>(i.program()); }
 
 EditSnapshot capture(Instance& i) {
-    return i.shared().lockedSection([&] { return captureSnapshot(i.shared()); });
+    return captureSnapshot(i.shared().lockedSection());
 }
 
 TEST(EditSnapshot, CaptureSerializesWithSerQuickSetAndClearsItAfter) {
@@ -44,7 +44,8 @@ TEST(EditSnapshot, RestoreSetsSlidersAndPayloadRunsTheSliderSectionAndDropsReque
     auto& shared = i.shared();
     p.level = 0.25;
     i.slider(1) = 4;
-    shared.snapshots[5] = capture(i);
+    const EditSnapshot five = capture(i);
+    shared.lockedSection().snapshots().snapshots[5] = five;
     p.level = 0.75;
     i.slider(1) = 9;
     i.slider(2) = 1;
@@ -52,16 +53,16 @@ TEST(EditSnapshot, RestoreSetsSlidersAndPayloadRunsTheSliderSectionAndDropsReque
     p.undoPointRequested.exchange(1);
     const int sliderRuns = p.sliderRuns;
 
-    EXPECT_FALSE(shared.lockedSection([&] { return restoreSnapshot(shared, 6); }));
+    EXPECT_FALSE(restoreSnapshot(shared.lockedSection(), 6));
     EXPECT_EQ(p.level.value, 0.75) << "an unknown number changes nothing";
-    ASSERT_TRUE(shared.lockedSection([&] { return restoreSnapshot(shared, 5); }));
+    ASSERT_TRUE(restoreSnapshot(shared.lockedSection(), 5));
     EXPECT_EQ(p.level.value, 0.25);
     EXPECT_EQ(i.slider(1), 4);
     EXPECT_EQ(i.slider(2), 0);
     EXPECT_EQ(p.serQuickSeen.back(), 1) << "restored with ser_quick set";
     EXPECT_EQ(p.serQuick, 0);
     EXPECT_EQ(p.sliderRuns, sliderRuns + 1);
-    EXPECT_FALSE(shared.runner.sliderPending());
+    EXPECT_FALSE(shared.plainLock().runner().sliderPending());
     EXPECT_EQ(p.automateMask[0].load(), 0u);
     EXPECT_EQ(p.undoPointRequested.load(), 0);
     EXPECT_EQ(shared.currentSnapshotId.load(), 5);
@@ -96,13 +97,13 @@ TEST(EditSnapshot, RecordingNeedsAStoredCurrentSnapshotAndAChange) {
     EXPECT_EQ(shared.currentSnapshotId.load(), 1);
     i.slider(1) = 4;
     EXPECT_EQ(recordEditSnapshot(shared), 2);
-    EXPECT_EQ(shared.snapshots.size(), 3u);
+    EXPECT_EQ(shared.plainLock().snapshots().snapshots.size(), 3u);
 }
 
 TEST(EditSnapshot, NumbersStopAt65535) {
     Instance i(test::stateModule());
     auto& shared = i.shared();
-    shared.nextSnapshotId = 65535;
+    shared.plainLock().snapshots().nextId = 65535;
     refreshCurrentSnapshot(shared);
     i.slider(1) = 3;
     EXPECT_EQ(recordEditSnapshot(shared), 65535);
@@ -139,7 +140,7 @@ TEST(HostUndo, AnEditThatChangedNothingMakesNoSnapshot) {
     panelEdit(i, 2, 0);  // slider 1 at its default, level unchanged
     EXPECT_EQ(i.handler->take(), "");
     EXPECT_EQ(i.shared().currentSnapshotId.load(), 0);
-    EXPECT_EQ(i.shared().nextSnapshotId, 1);
+    EXPECT_EQ(i.shared().plainLock().snapshots().nextId, 1);
 }
 
 TEST(HostUndo, SettingEditStateBackRestoresTheStateAndRefreshesTheHost) {

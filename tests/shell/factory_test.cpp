@@ -14,12 +14,11 @@ namespace {
 
 using api::Ptr;
 
-TEST(ModuleEntry, BalancedCallsRunHooksOnceAndAnExtraExitFails) {
+TEST(ModuleEntry, BalancedCallsRunHooksOnceAndAnExtraExitFailsWithoutEffect) {
     static int initialised = 0, terminated = 0;
     registerModuleInitializer([] { ++initialised; });
     registerModuleTerminator([] { ++terminated; });
-    const int base = moduleUseCount();
-    ASSERT_EQ(base, 0);
+    ASSERT_EQ(moduleUseCount(), 0);
     EXPECT_TRUE(moduleEnter());
     EXPECT_TRUE(moduleEnter());
     EXPECT_EQ(initialised, 1);
@@ -27,9 +26,15 @@ TEST(ModuleEntry, BalancedCallsRunHooksOnceAndAnExtraExitFails) {
     EXPECT_EQ(terminated, 0);
     EXPECT_TRUE(moduleExit());
     EXPECT_EQ(terminated, 1);
-    EXPECT_FALSE(moduleExit()) << "an extra exit drives the count negative";
-    EXPECT_TRUE(moduleEnter());  // back to 0
-    EXPECT_EQ(initialised, 1);
+
+    EXPECT_FALSE(moduleExit()) << "an exit without an entry";
+    EXPECT_FALSE(moduleExit());
+    EXPECT_EQ(moduleUseCount(), 0) << "never below zero";
+    EXPECT_EQ(terminated, 1);
+    EXPECT_TRUE(moduleEnter());
+    EXPECT_EQ(initialised, 2) << "the next entry is a first entry again";
+    EXPECT_TRUE(moduleExit());
+    EXPECT_EQ(terminated, 2);
 }
 
 TEST(Factory, EveryCallReturnsTheSameFactoryWithOneMoreReference) {

@@ -101,7 +101,7 @@ struct Instance {
     Instance& operator=(const Instance&) = delete;
 
     Shared& shared() { return *processor->shared(); }
-    Program& program() { return shared().runner.program(); }
+    Program& program() { return shared().unlockedProgram(); }
     double& slider(int index) { return program().slider(index).value; }
 
     std::string saveState() {

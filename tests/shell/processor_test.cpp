@@ -5,8 +5,10 @@
 #include <new>
 #include <thread>
 
+#include "runtime/builtins.h"
 #include "shell/processor.h"
 #include "shell/component_state.h"
+#include "busy_program.h"
 #include "state_programs.h"
 #include "support/allocation_counter.h"
 #include "test_programs.h"
@@ -59,7 +61,7 @@ TEST(Processor, ZeroSamplesFlushesParametersWithoutRunningTheProgram) {
     EXPECT_TRUE(h.program().runs.empty());
     EXPECT_EQ(h.program().slider(1).value, 6);
     EXPECT_EQ(h.program().sliderRuns, sliderRuns) << "the slider section waits for the next run";
-    EXPECT_TRUE(h.processor->shared()->runner.sliderPending());
+    EXPECT_TRUE(h.processor->shared()->plainLock().runner().sliderPending());
 }
 
 TEST(Processor, MaxBlockOfOneProcessesInRunsOfOne) {
@@ -220,7 +222,7 @@ TEST(Processor, ProcessAllocatesNothingOnceSetUp) {
 
     // Nor while the program is busy (the block's changes are held) or when the held changes apply.
     {
-        auto held = h.processor->shared()->plainLock();
+        test::BusyProgram busy(*h.processor->shared());
         test_support::ScopedAllocationCount count;
         h.processor->process(data);
         allocations = count.count();
@@ -235,11 +237,116 @@ TEST(Processor, ProcessAllocatesNothingOnceSetUp) {
     EXPECT_EQ(allocations, 0);
 }
 
+// Declares MIDI in and out and sends every event it receives back out twice, so that a full input
+// list overflows the output list too.
+class MidiEchoProgram final : public Program {
+public:
+    MidiEchoProgram() : Program({}, {}, 0, 1024) {}
+    void sectionInit() override {}
+    void sectionSlider() override {}
+    void sectionBlock() override {
+        double offset = 0, status = 0, data1 = 0, data2 = 0;
+        while (builtin::midirecv(*this, offset, status, data1, data2) > 0) {
+            builtin::midisend(*this, offset, status, data1, data2);
+            builtin::midisend(*this, offset, status, data1, data2);
+        }
+    }
+    void sectionSample() override {}
+    double sectionGfx() override { return 0; }
+    void sectionSerialize() override {}
+    void resetVariables() override {}
+    int enumerate(EnumerateCallback, void*) override { return 0; }
+};
+
+const ProgramDescriptor& midiEchoDescriptor() {
+    static const ProgramDescriptor d{"echo", 2, 2, 100, 100, 30, test::kProbeSliders, 1, false, "", 1024, true, true};
+    return d;
+}
+
+const ModuleInfo& midiEchoModule() {
+    static const ModuleInfo info{::vst3abi::makeUid(21, 2, 3, 4), ::vst3abi::makeUid(21, 6, 7, 8), &midiEchoDescriptor,
+                                 [] { return std::unique_ptr<Program>(new MidiEchoProgram); }, "0.0.1", "Echo", "Fx"};
+    return info;
+}
+
+// A host's event list, reserved up front so that the host side of a block allocates nothing.
+class EventList final : public api::Object<EventList, api::IEventList> {
+public:
+    explicit EventList(std::size_t capacity) { events.reserve(capacity); }
+    api::int32 VST3_API getEventCount() override { return static_cast<api::int32>(events.size()); }
+    api::tresult VST3_API getEvent(api::int32 index, api::Event& e) override {
+        if (index < 0 || index >= getEventCount()) return api::kInvalidArgument;
+        e = events[static_cast<std::size_t>(index)];
+        return api::kResultOk;
+    }
+    api::tresult VST3_API addEvent(api::Event& e) override {
+        events.push_back(e);
+        return api::kResultOk;
+    }
+    std::vector<api::Event> events;
+};
+
+TEST(Processor, ABlockCarryingMoreEventsAndPointsThanTheListsHoldAllocatesNothing) {
+    Harness<float> h(512, 48000, midiEchoModule());
+    const std::size_t over = Program::kMidiCapacity + 500;
+    auto input = api::Ptr<EventList>::adopt(new EventList(over));
+    auto output = api::Ptr<EventList>::adopt(new EventList(2 * over));
+    for (std::size_t k = 0; k < over; ++k) {
+        api::Event e{};
+        e.type = api::Event::kNoteOnEvent;
+        e.sampleOffset = static_cast<api::int32>((over - k) % 512);  // out of order
+        e.noteOn.pitch = static_cast<api::int16>(k % 128);
+        e.noteOn.velocity = 0.5f;
+        input->events.push_back(e);
+    }
+    h.in.assign(2, std::vector<float>(512, 0.1f));
+    h.out.assign(2, std::vector<float>(512));
+    float* inPtrs[2] = {h.in[0].data(), h.in[1].data()};
+    float* outPtrs[2] = {h.out[0].data(), h.out[1].data()};
+    api::AudioBusBuffers inBus{}, outBus{};
+    inBus.numChannels = outBus.numChannels = 2;
+    inBus.channelBuffers32 = inPtrs;
+    outBus.channelBuffers32 = outPtrs;
+    api::ProcessData data{};
+    data.symbolicSampleSize = api::kSample32;
+    data.numSamples = 512;
+    data.numInputs = data.numOutputs = 1;
+    data.inputs = &inBus;
+    data.outputs = &outBus;
+    data.inputParameterChanges = h.changes.get();
+    h.processor->process(data);  // warm up
+
+    // One block of MIDI past the lists, then one of parameter points past them, both out of order.
+    int allocations = 0;
+    data.inputEvents = input.get();
+    data.outputEvents = output.get();
+    {
+        test_support::ScopedAllocationCount count;
+        h.processor->process(data);
+        allocations += count.count();
+    }
+    data.inputEvents = data.outputEvents = nullptr;
+    for (std::size_t k = 0; k < over; ++k)
+        h.changes->add(1, static_cast<api::int32>(511 - k % 512), normalized(static_cast<double>(k % 10)));
+    {
+        test_support::ScopedAllocationCount count;
+        h.processor->process(data);
+        allocations += count.count();
+    }
+    EXPECT_EQ(allocations, 0);
+    EXPECT_EQ(h.processor->droppedEvents(), 2 * (over - Program::kMidiCapacity)) << "MIDI in and points";
+    EXPECT_EQ(output->events.size(), Program::kMidiCapacity);
+    EXPECT_EQ(h.processor->shared()->unlockedProgram().midiDropped, Program::kMidiCapacity)
+        << "twice the input sent, half of it dropped";
+    for (std::size_t k = 1; k < output->events.size(); ++k)
+        ASSERT_LE(output->events[k - 1].sampleOffset, output->events[k].sampleOffset) << "the input was sorted";
+}
+
 TEST(Processor, ABusyProgramGivesASilentBlockWhoseChangesTheNextBlockAppliesFirst) {
     Harness<float> h;
     h.program().runs.clear();
     {
-        auto held = h.processor->shared()->plainLock();
+        test::BusyProgram busy(*h.processor->shared());
         h.changes->add(1, 0, normalized(8));
         h.changes->add(2, 3, 0.5);  // not a parameter of this program: dropped
         auto out = h.process(std::vector<float>(32, 1.f), 32);
@@ -259,7 +366,7 @@ TEST(Processor, ABusyProgramGivesASilentBlockWhoseChangesTheNextBlockAppliesFirs
 
     // Held once, applied once: a newer change of the next block is not undone by the held value.
     {
-        auto held = h.processor->shared()->plainLock();
+        test::BusyProgram busy(*h.processor->shared());
         h.changes->add(1, 0, normalized(9));
         h.process(std::vector<float>(32, 1.f), 32);
     }

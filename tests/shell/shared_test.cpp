@@ -1,12 +1,16 @@
 // The shared object: registry ids, the connection message, and who keeps the program alive.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdlib>
+#include <chrono>
 #include <stdexcept>
+#include <thread>
 
 #include "shell/controller.h"
 #include "shell/processor.h"
 #include "shell/shared_message.h"
+#include "busy_program.h"
 
 namespace jsfx::vst3 {
 namespace {
@@ -96,24 +100,53 @@ TEST(Shared, OtherMessagesAreNotTakenForTheConnection) {
 TEST(Shared, LockedSectionClearsTheFlagEvenWhenTheBodyThrows) {
     Instance i;
     auto& shared = *i.processor->shared();
-    EXPECT_THROW(shared.lockedSection([&]() -> int {
-        EXPECT_TRUE(shared.lockWanted.load());
+    EXPECT_THROW(shared.lockedSection([&](const ProgramGuard&) -> int {
+        EXPECT_TRUE(shared.lockAnnounced());
         throw std::runtime_error("x");
     }),
                  std::runtime_error);
-    EXPECT_FALSE(shared.lockWanted.load());
-    EXPECT_TRUE(shared.mutex.try_lock());
-    shared.mutex.unlock();
+    EXPECT_FALSE(shared.lockAnnounced());
+    EXPECT_TRUE(shared.tryAudioLock().ownsLock()) << "and the mutex is free";
+}
+
+TEST(Shared, TwoOverlappingLockedSectionsKeepTheAudioThreadWaitingUntilBothEnd) {
+    // A UI section holds the program while a second one, announced, waits for it. Once the first ends,
+    // the audio thread must still wait for the second instead of finding the program busy and
+    // dropping its block.
+    Instance i;
+    auto& shared = *i.processor->shared();
+    std::atomic<bool> secondStarting{false}, secondEntered{false}, secondMayEnd{false};
+    std::thread second;
+    {
+        const ProgramGuard first = shared.lockedSection();
+        second = std::thread([&] {
+            secondStarting = true;
+            const ProgramGuard guard = shared.lockedSection();
+            secondEntered = true;
+            while (!secondMayEnd) std::this_thread::yield();
+        });
+        while (!secondStarting) std::this_thread::yield();
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));  // the second announces and waits
+    }
+    while (!secondEntered) std::this_thread::yield();
+    EXPECT_TRUE(shared.lockAnnounced()) << "the first section's end kept the second's announcement";
+    std::atomic<bool> audioOwned{false};
+    std::thread audio([&] { audioOwned = shared.tryAudioLock().ownsLock(); });
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    secondMayEnd = true;
+    second.join();
+    audio.join();
+    EXPECT_TRUE(audioOwned) << "the audio thread waited for the announced section";
 }
 
 TEST(Shared, AudioLockGivesUpUnlessALockedSectionIsAnnounced) {
     Instance i;
     auto& shared = *i.processor->shared();
     {
-        auto held = shared.plainLock();
-        EXPECT_FALSE(shared.tryAudioLock().owns_lock()) << "an unannounced holder makes the block silent";
+        test::BusyProgram busy(shared);
+        EXPECT_FALSE(shared.tryAudioLock().ownsLock()) << "an unannounced holder makes the block silent";
     }
-    EXPECT_TRUE(shared.tryAudioLock().owns_lock());
+    EXPECT_TRUE(shared.tryAudioLock().ownsLock());
 }
 
 }  // namespace

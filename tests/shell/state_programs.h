@@ -124,7 +124,7 @@ inline const ModuleInfo& emptyModule() {
 }
 
 inline StateProgram& stateProgram(Processor& processor) {
-    return static_cast<StateProgram&>(processor.shared()->runner.program());
+    return static_cast<StateProgram&>(processor.shared()->unlockedProgram());
 }
 
 }  // namespace jsfx::vst3::test

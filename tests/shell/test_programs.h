@@ -72,7 +72,7 @@ public:
         processor->setActive(true);
         changes = api::Ptr<api::ParameterChanges>::adopt(new api::ParameterChanges);
     }
-    ProbeProgram& program() { return static_cast<ProbeProgram&>(processor->shared()->runner.program()); }
+    ProbeProgram& program() { return static_cast<ProbeProgram&>(processor->shared()->unlockedProgram()); }
 
     // Processes `frames` of `input` (both channels), returning the output's two channels.
     std::vector<std::vector<Sample>> process(const std::vector<Sample>& input, int frames) {
