@@ -15,14 +15,8 @@ if(NOT WIN32 AND NOT CMAKE_CROSSCOMPILING AND CMAKE_INSTALL_PREFIX_INITIALIZED_T
 endif()
 set(KORVANTE_VST3_DIR "" CACHE PATH "Folder for the installed bundle (empty: where hosts look, from the prefix)")
 
-# The bundle's resources: the module-info file hosts read instead of loading the module, and the
-# licences of what the module embeds. On Windows the module is built as a single file, so the
-# resources are staged beside it and join it in the installed bundle.
-if(WIN32)
-  set(KORVANTE_RESOURCES ${CMAKE_BINARY_DIR}/KORVANTE-resources)
-else()
-  set(KORVANTE_RESOURCES ${KORVANTE_BUNDLE}/Contents/Resources)
-endif()
+# The bundle's resources (KORVANTE_RESOURCES, module/): the module-info file hosts read instead of
+# loading the module, and the licences of what the module embeds.
 
 set(_licences
   "League-Spartan.txt=/usr/share/doc/fonts-league-spartan/copyright"
@@ -39,23 +33,36 @@ foreach(_entry ${_licences})
   endif()
 endforeach()
 
-# moduleinfo.json is written by the host from the built module's own factory. A cross-build would
-# have to start the emulator (Wine) in the middle of the build, before its prefix exists; it goes
-# without the file.
+# moduleinfo.json is written by the host from the built module's own factory. A cross-build runs both
+# under the emulator (Wine), which the build itself never starts: there the file is made on demand
+# (the korvante_moduleinfo target), by the install and by scripts/test-windows.sh.
 set(_moduleinfo ${KORVANTE_RESOURCES}/moduleinfo.json)
-if(NOT CMAKE_CROSSCOMPILING)
+if(NOT CMAKE_CROSSCOMPILING OR CMAKE_CROSSCOMPILING_EMULATOR)
   add_custom_command(OUTPUT ${_moduleinfo}
-    COMMAND korvante moduleinfo --module $<TARGET_FILE:KORVANTE> ${_moduleinfo}
+    COMMAND ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:korvante> moduleinfo --module $<TARGET_FILE:KORVANTE>
+            ${_moduleinfo}
     DEPENDS korvante KORVANTE
     COMMENT "Writing the bundle's moduleinfo.json from the module's factory"
     VERBATIM)
-  add_custom_target(korvante_moduleinfo ALL DEPENDS ${_moduleinfo})
+  if(CMAKE_CROSSCOMPILING)
+    add_custom_target(korvante_moduleinfo DEPENDS ${_moduleinfo})
+  else()
+    add_custom_target(korvante_moduleinfo ALL DEPENDS ${_moduleinfo})
+  endif()
 else()
-  message(STATUS "korvante: cross-build; the bundle goes without moduleinfo.json")
+  message(WARNING "korvante: no emulator to run the Windows build (Debian wine64); the bundle goes without moduleinfo.json")
 endif()
 
 # --- Install ---------------------------------------------------------------------------------------
 install(TARGETS korvante RUNTIME DESTINATION bin)
+
+# A cross-build's module-info file is made now, under the emulator, unless the tests made it already.
+if(CMAKE_CROSSCOMPILING AND TARGET korvante_moduleinfo)
+  install(CODE "
+    execute_process(COMMAND \"${CMAKE_COMMAND}\" --build \"${CMAKE_BINARY_DIR}\" --target korvante_moduleinfo
+                    COMMAND_ERROR_IS_FATAL ANY)
+  ")
+endif()
 
 if(WIN32)
   set(_platform_folder x86_64-win)

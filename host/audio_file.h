@@ -75,6 +75,8 @@ bool isIntegerEncoding(int format);
 
 // Reads the whole file; nothing and a reason on failure.
 std::optional<Audio> readAudio(const std::filesystem::path& path, std::string& error);
+// Reads what is left of `reader`; nothing and a reason on a read error.
+std::optional<Audio> readAll(AudioReader& reader, std::string& error);
 // Writes in the format `path`'s extension names (keeping `audio.format`'s encoding where possible),
 // through a temporary file that replaces `path` only when everything was written.
 bool writeAudio(const std::filesystem::path& path, const Audio& audio, std::string& error);

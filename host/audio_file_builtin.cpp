@@ -8,38 +8,8 @@
 
 namespace korvante::host {
 
-namespace {
-
-// Serves a decoded file block by block.
-class WavReader final : public AudioReader {
-public:
-    explicit WavReader(Audio audio) : audio_(std::move(audio)) {
-        format_.sampleRate = audio_.sampleRate;
-        format_.channels = static_cast<int>(audio_.channels.size());
-        format_.format = audio_.format;
-        format_.frames = static_cast<std::int64_t>(audio_.frames());
-    }
-
-    std::int64_t read(double* out, std::size_t frames, std::string&) override {
-        const std::size_t n = std::min(frames, audio_.frames() - at_);
-        const std::size_t channels = audio_.channels.size();
-        for (std::size_t i = 0; i < n; ++i)
-            for (std::size_t c = 0; c < channels; ++c) out[i * channels + c] = audio_.channels[c][at_ + i];
-        at_ += n;
-        return static_cast<std::int64_t>(n);
-    }
-
-private:
-    Audio audio_;
-    std::size_t at_ = 0;
-};
-
-}  // namespace
-
 std::unique_ptr<AudioReader> AudioReader::open(const std::filesystem::path& path, std::string& error) {
-    auto audio = readWav(path, error);
-    if (!audio) return nullptr;
-    return std::make_unique<WavReader>(std::move(*audio));
+    return openWavReader(path, error);
 }
 
 std::unique_ptr<AudioWriter> AudioWriter::create(const std::filesystem::path& path, const AudioFormat& like,

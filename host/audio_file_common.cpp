@@ -33,14 +33,18 @@ bool AudioWriter::write(const double* frames, std::size_t count, std::string& er
 std::optional<Audio> readAudio(const std::filesystem::path& path, std::string& error) {
     auto reader = AudioReader::open(path, error);
     if (!reader) return std::nullopt;
-    const auto channels = static_cast<std::size_t>(reader->format().channels);
+    return readAll(*reader, error);
+}
+
+std::optional<Audio> readAll(AudioReader& reader, std::string& error) {
+    const auto channels = static_cast<std::size_t>(reader.format().channels);
     Audio audio;
-    audio.sampleRate = reader->format().sampleRate;
-    audio.format = reader->format().format;
+    audio.sampleRate = reader.format().sampleRate;
+    audio.format = reader.format().format;
     audio.channels.assign(channels, {});
     std::vector<double> block(4096 * channels);
     for (;;) {
-        const std::int64_t got = reader->read(block.data(), 4096, error);
+        const std::int64_t got = reader.read(block.data(), 4096, error);
         if (got < 0) return std::nullopt;
         if (got == 0) return audio;
         for (std::size_t i = 0; i < static_cast<std::size_t>(got); ++i)

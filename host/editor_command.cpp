@@ -147,6 +147,7 @@ int editorCommand(const Arguments& arguments) {
 
     bool closed = false;
     OpenEditor* current = nullptr;
+    platform::installWindowSystem(&platform::nativeWindowSystem());
     auto window = platform::Window::createTopLevel("KORVANTE", 640, 480, [&](const platform::WindowEvent& e) {
         if (e.type == platform::WindowEvent::Type::close) closed = true;
         if (e.type == platform::WindowEvent::Type::configure && current) current->hostResized(e.width, e.height);

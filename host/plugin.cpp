@@ -1,5 +1,6 @@
 #include "host/plugin.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -10,18 +11,8 @@ namespace korvante::host {
 
 namespace {
 
-using EntryProc = bool (*)(void*);
-using ExitProc = bool (*)();
-
-#if defined(_WIN32)
-constexpr const char* kEntryName = "InitDll";
-constexpr const char* kExitName = "ExitDll";
-#else
-constexpr const char* kEntryName = "ModuleEntry";
-constexpr const char* kExitName = "ModuleExit";
-#endif
-
-std::string text(const char* s, std::size_t size) { return std::string(s, strnlen(s, size)); }
+// A fixed-size text field of the interface, which need not end in a zero.
+std::string text(const char* s, std::size_t size) { return std::string(s, std::find(s, s + size, '\0')); }
 
 }  // namespace
 
@@ -39,12 +30,15 @@ std::unique_ptr<Module> Module::load(const std::filesystem::path& path, std::str
     std::unique_ptr<Module> m(new Module);
     m->library_ = platform::SharedLibrary::open(platform::vst3BinaryInBundle(path), error);
     if (!m->library_) return nullptr;
-    if (auto entry = reinterpret_cast<EntryProc>(m->library_.symbol(kEntryName))) {
-        if (!entry(nullptr)) {
-            error = std::string(kEntryName) + " failed";
+    switch (platform::enterVst3Module(m->library_)) {
+        case platform::ModuleEntry::failed:
+            error = std::string(platform::vst3ModuleEntryName()) + " failed";
             return nullptr;
-        }
-        m->entered_ = true;
+        case platform::ModuleEntry::entered:
+            m->entered_ = true;
+            break;
+        case platform::ModuleEntry::absent:
+            break;
     }
     auto getFactory = reinterpret_cast<vst3abi::GetFactoryProc>(m->library_.symbol("GetPluginFactory"));
     if (!getFactory) {
@@ -65,8 +59,7 @@ std::unique_ptr<Module> Module::load(const std::string& path, std::string& error
 
 Module::~Module() {
     factory_.reset();
-    if (entered_)
-        if (auto exit = reinterpret_cast<ExitProc>(library_.symbol(kExitName))) exit();
+    if (entered_) platform::exitVst3Module(library_);
 }
 
 vst3abi::PFactoryInfo Module::factoryInfo() const {

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <limits>
 #include <system_error>
+#include <vector>
 
 #include "host/output_file.h"
 #include "platform/file.h"
@@ -125,58 +126,214 @@ bool parseFormat(std::string_view chunk, Format& f, std::string& error) {
     return true;
 }
 
+// Where the reader's bytes come from: a file or pipe, or bytes in memory.
+class ByteSource {
+public:
+    virtual ~ByteSource() = default;
+    // Up to `size` bytes; fewer only at the end or on a read error.
+    virtual std::size_t read(unsigned char* out, std::size_t size) = 0;
+    // Moves to `offset` from the start; false where the source cannot seek (a pipe).
+    virtual bool seekTo(std::uint64_t offset) = 0;
+    virtual bool failed() const = 0;
+};
+
+class FileSource final : public ByteSource {
+public:
+    explicit FileSource(std::FILE* file) : file_(file) {}
+    ~FileSource() override { std::fclose(file_); }
+    std::size_t read(unsigned char* out, std::size_t size) override { return std::fread(out, 1, size, file_); }
+    bool seekTo(std::uint64_t offset) override { return platform::seekFile(file_, offset); }
+    bool failed() const override { return std::ferror(file_) != 0; }
+
+private:
+    std::FILE* file_;
+};
+
+class MemorySource final : public ByteSource {
+public:
+    explicit MemorySource(std::string_view bytes) : bytes_(bytes) {}
+    std::size_t read(unsigned char* out, std::size_t size) override {
+        const std::size_t n = at_ < bytes_.size() ? std::min(size, bytes_.size() - at_) : 0;
+        std::copy_n(bytes_.data() + at_, n, reinterpret_cast<char*>(out));
+        at_ += n;
+        return n;
+    }
+    bool seekTo(std::uint64_t offset) override {
+        at_ = static_cast<std::size_t>(std::min<std::uint64_t>(offset, bytes_.size()));
+        return true;
+    }
+    bool failed() const override { return false; }
+
+private:
+    std::string_view bytes_;
+    std::size_t at_ = 0;
+};
+
+// Data chunk sizes that stream writers leave behind when they cannot seek back: they claim nothing,
+// and the audio runs to the end of the file.
+bool sizeUnknown(std::uint32_t size) { return size == 0 || size == 0x7FFFF000 || size == 0xFFFFFFFF; }
+
+// Reads a WAV file from the front, block by block: the chunks up to the audio, then the audio as it
+// is asked for. What it holds at any time is one block, whatever the file's length or its header's
+// claims.
+class WavReader final : public AudioReader {
+public:
+    explicit WavReader(std::unique_ptr<ByteSource> source) : source_(std::move(source)) {}
+
+    bool open(std::string& error) {
+        unsigned char riff[12];
+        if (readBytes(riff, 12) != 12 || !std::equal(riff, riff + 4, "RIFF") || !std::equal(riff + 8, riff + 12, "WAVE")) {
+            error = source_->failed() ? "cannot read the file" : "not a WAV file";
+            return false;
+        }
+        std::optional<Format> format;
+        std::optional<std::uint64_t> dataAt;  // where the audio starts
+        std::uint32_t dataSize = 0;
+        // Chunks follow one another, each padded to an even size. The audio may come before the
+        // format where the source can go back to it.
+        unsigned char header[8];
+        while (!(format && dataAt) && readBytes(header, 8) == 8) {
+            const std::string_view id(reinterpret_cast<const char*>(header), 4);
+            const std::uint32_t size = littleEndian(header + 4, 4);
+            std::uint64_t rest = size + (size & 1u);
+            if (id == "fmt " && !format) {
+                std::array<unsigned char, 64> body{};
+                const std::size_t got = readBytes(body.data(), std::min<std::size_t>(size, body.size()));
+                Format f;
+                if (!parseFormat(std::string_view(reinterpret_cast<const char*>(body.data()), got), f, error))
+                    return false;
+                format = f;
+                rest -= got;
+            } else if (id == "data" && !dataAt) {
+                dataAt = at_;
+                dataSize = size;
+                if (format) break;
+                if (sizeUnknown(size) || !source_->seekTo(at_ + rest)) {
+                    error = "the WAV stream has its audio before its format chunk";
+                    return false;
+                }
+                at_ += rest;
+                rest = 0;
+            }
+            if (!skip(rest)) break;
+        }
+        if (source_->failed()) {
+            error = "cannot read the file";
+            return false;
+        }
+        if (!format) {
+            error = "the WAV file has no format chunk";
+            return false;
+        }
+        encoding_ = encodingFor(format->tag, format->bits);
+        if (!encoding_) {
+            error = "WAV sample format " + std::to_string(format->tag) + " with " + std::to_string(format->bits) +
+                    " bits is not supported (16-, 24-, 32-bit integer and 32-bit float are)";
+            return false;
+        }
+        if (format->channels < 1 || format->channels > kMaxChannels || format->sampleRate == 0 ||
+            format->blockAlign != format->channels * encoding_->bytes) {
+            error = "the WAV format chunk is inconsistent";
+            return false;
+        }
+        if (!dataAt) {
+            error = "the WAV file has no data chunk";
+            return false;
+        }
+        if (at_ != *dataAt) {
+            if (!source_->seekTo(*dataAt)) {
+                error = "cannot read the file";
+                return false;
+            }
+            at_ = *dataAt;
+        }
+        frameBytes_ = static_cast<std::size_t>(format->blockAlign);
+        format_.sampleRate = format->sampleRate;
+        format_.channels = format->channels;
+        format_.format = wav::kMajorWav | encoding_->subtype;
+        if (!sizeUnknown(dataSize)) {
+            framesLeft_ = dataSize / frameBytes_;
+            format_.frames = static_cast<std::int64_t>(*framesLeft_);
+        }
+        block_.resize(std::max<std::size_t>(1, kBlockBytes / frameBytes_) * frameBytes_);
+        return true;
+    }
+
+    std::int64_t read(double* out, std::size_t frames, std::string& error) override {
+        if (framesLeft_) frames = static_cast<std::size_t>(std::min<std::uint64_t>(frames, *framesLeft_));
+        std::size_t done = 0;
+        while (done < frames) {
+            const std::size_t want = std::min(frames - done, block_.size() / frameBytes_);
+            const std::size_t got = readBytes(block_.data(), want * frameBytes_) / frameBytes_;
+            const unsigned char* p = block_.data();
+            for (std::size_t i = 0; i < got * static_cast<std::size_t>(format_.channels); ++i, p += encoding_->bytes)
+                out[done * static_cast<std::size_t>(format_.channels) + i] = decodeSample(p, *encoding_);
+            done += got;
+            // A frame cut short by the end of the file is dropped.
+            if (got < want) {
+                if (source_->failed()) {
+                    error = "cannot read the file";
+                    return -1;
+                }
+                framesLeft_ = 0;
+                break;
+            }
+        }
+        if (framesLeft_) *framesLeft_ -= std::min<std::uint64_t>(*framesLeft_, done);
+        return static_cast<std::int64_t>(done);
+    }
+
+private:
+    static constexpr std::size_t kBlockBytes = 1 << 16;
+
+    std::size_t readBytes(unsigned char* out, std::size_t size) {
+        const std::size_t got = source_->read(out, size);
+        at_ += got;
+        return got;
+    }
+
+    // Passes over `size` bytes: a seek where the source can, else reading them. False at the end.
+    bool skip(std::uint64_t size) {
+        if (size == 0) return true;
+        if (source_->seekTo(at_ + size)) {
+            at_ += size;
+            return true;
+        }
+        unsigned char discard[4096];
+        while (size > 0) {
+            const std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(size, sizeof discard));
+            const std::size_t got = readBytes(discard, want);
+            if (got < want) return false;
+            size -= got;
+        }
+        return true;
+    }
+
+    std::unique_ptr<ByteSource> source_;
+    std::uint64_t at_ = 0;  // bytes from the start of the file
+    const Encoding* encoding_ = nullptr;
+    std::size_t frameBytes_ = 0;
+    std::optional<std::uint64_t> framesLeft_;  // nothing: to the end of the file
+    std::vector<unsigned char> block_;
+};
+
 }  // namespace
 
 std::optional<Audio> decodeWav(std::string_view bytes, std::string& error) {
-    if (bytes.size() < 12 || bytes.substr(0, 4) != "RIFF" || bytes.substr(8, 4) != "WAVE") {
-        error = "not a WAV file";
-        return std::nullopt;
+    WavReader reader(std::make_unique<MemorySource>(bytes));
+    if (!reader.open(error)) return std::nullopt;
+    return readAll(reader, error);
+}
+
+std::unique_ptr<AudioReader> openWavReader(const std::filesystem::path& path, std::string& error) {
+    std::FILE* f = platform::openFile(path, "rb");
+    if (!f) {
+        error = "cannot open the file";
+        return nullptr;
     }
-    std::optional<Format> format;
-    std::optional<std::string_view> data;
-    // Chunks follow one another, each padded to an even size; a size past the end is cut to it.
-    for (std::size_t at = 12; at + 8 <= bytes.size() && !(format && data);) {
-        const std::string_view id = bytes.substr(at, 4);
-        const std::size_t size = littleEndian(reinterpret_cast<const unsigned char*>(bytes.data() + at + 4), 4);
-        const std::string_view body = bytes.substr(at + 8, size);
-        if (id == "fmt " && !format) {
-            Format f;
-            if (!parseFormat(body, f, error)) return std::nullopt;
-            format = f;
-        } else if (id == "data" && !data) {
-            data = body;
-        }
-        at += 8 + body.size() + (body.size() & 1);
-    }
-    if (!format) {
-        error = "the WAV file has no format chunk";
-        return std::nullopt;
-    }
-    const Encoding* encoding = encodingFor(format->tag, format->bits);
-    if (!encoding) {
-        error = "WAV sample format " + std::to_string(format->tag) + " with " + std::to_string(format->bits) +
-                " bits is not supported (16-, 24-, 32-bit integer and 32-bit float are)";
-        return std::nullopt;
-    }
-    if (format->channels < 1 || format->channels > kMaxChannels || format->sampleRate == 0 ||
-        format->blockAlign != format->channels * encoding->bytes) {
-        error = "the WAV format chunk is inconsistent";
-        return std::nullopt;
-    }
-    if (!data) {
-        error = "the WAV file has no data chunk";
-        return std::nullopt;
-    }
-    const auto channels = static_cast<std::size_t>(format->channels);
-    const std::size_t frames = data->size() / static_cast<std::size_t>(format->blockAlign);
-    Audio audio;
-    audio.sampleRate = format->sampleRate;
-    audio.format = wav::kMajorWav | encoding->subtype;
-    audio.channels.assign(channels, std::vector<double>(frames));
-    const auto* p = reinterpret_cast<const unsigned char*>(data->data());
-    for (std::size_t i = 0; i < frames; ++i)
-        for (std::size_t c = 0; c < channels; ++c, p += encoding->bytes) audio.channels[c][i] = decodeSample(p, *encoding);
-    return audio;
+    auto reader = std::make_unique<WavReader>(std::make_unique<FileSource>(f));
+    if (!reader->open(error)) return nullptr;
+    return reader;
 }
 
 namespace {
@@ -264,22 +421,9 @@ std::optional<std::string> encodeWav(const Audio& audio, std::string& error) {
 }
 
 std::optional<Audio> readWav(const std::filesystem::path& path, std::string& error) {
-    std::FILE* f = platform::openFile(path, "rb");
-    if (!f) {
-        error = "cannot open the file";
-        return std::nullopt;
-    }
-    std::string bytes;
-    char buffer[1 << 16];
-    std::size_t got = 0;
-    while ((got = std::fread(buffer, 1, sizeof buffer, f)) > 0) bytes.append(buffer, got);
-    const bool failed = std::ferror(f) != 0;
-    std::fclose(f);
-    if (failed) {
-        error = "cannot read the file";
-        return std::nullopt;
-    }
-    return decodeWav(bytes, error);
+    auto reader = openWavReader(path, error);
+    if (!reader) return std::nullopt;
+    return readAll(*reader, error);
 }
 
 bool writeWav(const std::filesystem::path& path, const Audio& audio, std::string& error) {

@@ -23,8 +23,14 @@ inline constexpr int kPcm32 = 0x0004;
 inline constexpr int kFloat32 = 0x0006;
 }  // namespace wav
 
-// Decodes a whole WAV file image. A data chunk that runs past the end (a file cut short) gives the
-// whole frames that are there. Any channel count; nothing and a reason for anything else unreadable.
+// Opens a WAV file, pipe or stream for reading block by block; memory does not grow with its length.
+// A data chunk that runs past the end (a file cut short) gives the whole frames that are there, while
+// format().frames keeps the header's claim (-1 for the "unknown" sizes stream writers leave). Chunks
+// may come in any order where the input can seek; a pipe must bring the format before the audio.
+// Any channel count; nothing and a reason for anything else unreadable.
+std::unique_ptr<AudioReader> openWavReader(const std::filesystem::path& path, std::string& error);
+
+// Decodes a whole WAV file image, as openWavReader reads a file.
 std::optional<Audio> decodeWav(std::string_view bytes, std::string& error);
 
 // Encodes mono or stereo audio in `audio.format` (0: 24-bit integer). Integer samples are clipped to

@@ -1,6 +1,9 @@
 #pragma once
 // A window for the plug-in's editor, and a top-level one for hosts: plain events in, pixels out.
 // One backend per OS (posix/window_x11.cpp); nothing above platform/ sees the window system's types.
+// The backend is a library of its own (korvante_window), linked only by what opens windows (the
+// module, the editor host), which installs it with installWindowSystem before the first window.
+// Everything else (the tests of the layers below) links no window system and makes no windows.
 //
 // The window never runs a loop or a thread of its own. Its owner watches eventFd() (on X11 the
 // connection to the display; -1 where the OS delivers events to the thread's message loop) and calls
@@ -71,9 +74,10 @@ class Window {
 public:
     using EventHandler = std::function<void(const WindowEvent&)>;
 
-    // A child of the host's parent window (on X11 the window id, as the host passes it).
+    // A child of the host's parent window (on X11 the window id, as the host passes it). Nothing when
+    // the window cannot be made or no window system is installed.
     static std::unique_ptr<Window> createChild(void* parent, int width, int height, EventHandler handler);
-    // A top-level window with a title, for hosts.
+    // A top-level window with a title, for hosts; nothing as above.
     static std::unique_ptr<Window> createTopLevel(const std::string& title, int width, int height,
                                                   EventHandler handler);
 
@@ -96,5 +100,19 @@ public:
     // X resources still held by this process's connection (for tests); -1 where unknown.
     virtual int openResourceCount() const { return -1; }
 };
+
+// How windows are made.
+struct WindowSystem {
+    std::unique_ptr<Window> (*createChild)(void* parent, int width, int height, Window::EventHandler handler);
+    std::unique_ptr<Window> (*createTopLevel)(const std::string& title, int width, int height,
+                                              Window::EventHandler handler);
+};
+
+// Makes Window::createChild and createTopLevel use `system` (which must outlive its use); null
+// uninstalls it. Safe to call from any thread, and again with the same system.
+void installWindowSystem(const WindowSystem* system) noexcept;
+
+// This OS's window system; defined by korvante_window only.
+const WindowSystem& nativeWindowSystem() noexcept;
 
 }  // namespace platform

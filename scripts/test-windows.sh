@@ -46,6 +46,9 @@ export LC_ALL=C.UTF-8
 [ -f "$WINEPREFIX/system.reg" ] || "$wine" wineboot --init > /dev/null 2>&1 || fail "Wine could not create its prefix"
 run() { (cd "$dir" && "$wine" "$@"); }
 
+# The bundle's moduleinfo.json, written under Wine from the module's own factory (the build never
+# starts Wine); the tests check it against `korvante.exe info`.
+cmake --build "$dir" --target korvante_moduleinfo
 ctest --test-dir "$dir" --output-on-failure -j "$jobs"
 
 # --- End to end under Wine -----------------------------------------------------------------------
@@ -105,6 +108,19 @@ state_again=$(run korvante.exe state --load windows-check/state.bin)
 grep -q "Pitch *-2" <<< "$state_again" || fail "the state loaded from the file lost Pitch -2"
 grep -q "Mode *Oct" <<< "$state_again" || fail "the state loaded from the file lost Mode Oct"
 echo "state: round-trips through a new instance and through the file"
+
+# Installed, the module sits in the bundle layout hosts prefer, with its module info and licences.
+installed="$dir/install-check"
+rm -rf "$installed"
+cmake --install "$dir" --prefix "$installed" > "$dir.install.log" || { cat "$dir.install.log"; exit 1; }
+bundle="$installed/VST3/KORVANTE.vst3"
+[ -f "$bundle/Contents/x86_64-win/KORVANTE.vst3" ] || fail "no module in the installed bundle $bundle"
+[ -f "$bundle/Contents/Resources/moduleinfo.json" ] || fail "no moduleinfo.json in the installed bundle"
+[ -d "$bundle/Contents/Resources/licences" ] || fail "no licences in the installed bundle"
+[ -f "$installed/bin/korvante.exe" ] || fail "no korvante.exe in $installed/bin"
+python3 tests/host/moduleinfo_check.py "$bundle/Contents/Resources/moduleinfo.json" \
+  "$bundle/Contents/x86_64-win/KORVANTE.vst3" "$wine" "$installed/bin/korvante.exe"
+echo "install: the bundle in $bundle carries its module info and licences"
 
 # Wait for Wine's server to leave with the prefix, so nothing of the run outlives the script.
 "$(command -v wineserver || echo /usr/lib/wine/wineserver)" -w 2> /dev/null || true

@@ -38,6 +38,20 @@ SharedLibrary SharedLibrary::open(const std::filesystem::path& path, std::string
 
 void* SharedLibrary::symbol(const char* name) const noexcept { return handle_ ? dlsym(handle_, name) : nullptr; }
 
+ModuleEntry enterVst3Module(const SharedLibrary& library) {
+    using Entry = bool (*)(void*);
+    const auto entry = reinterpret_cast<Entry>(library.symbol(vst3ModuleEntryName()));
+    if (!entry) return ModuleEntry::absent;
+    return entry(library.nativeHandle()) ? ModuleEntry::entered : ModuleEntry::failed;
+}
+
+void exitVst3Module(const SharedLibrary& library) {
+    using Exit = bool (*)();
+    if (const auto exit = reinterpret_cast<Exit>(library.symbol("ModuleExit"))) exit();
+}
+
+const char* vst3ModuleEntryName() noexcept { return "ModuleEntry"; }
+
 std::filesystem::path vst3BinaryInBundle(const std::filesystem::path& bundle) {
     std::error_code ec;
     if (!std::filesystem::is_directory(bundle, ec)) return bundle;

@@ -467,11 +467,7 @@ int X11Window::popupMenu(const std::vector<PopupItem>& items, int x, int y) {
     return chosen;
 }
 
-}  // namespace
-
-const char* childWindowType() { return "X11EmbedWindowID"; }
-
-std::unique_ptr<Window> Window::createChild(void* parent, int width, int height, EventHandler handler) {
+std::unique_ptr<Window> createChild(void* parent, int width, int height, Window::EventHandler handler) {
     if (!parent) return nullptr;
     Display* display = XOpenDisplay(nullptr);
     if (!display) return nullptr;
@@ -479,8 +475,8 @@ std::unique_ptr<Window> Window::createChild(void* parent, int width, int height,
                                        false, width, height, std::move(handler));
 }
 
-std::unique_ptr<Window> Window::createTopLevel(const std::string& title, int width, int height,
-                                               EventHandler handler) {
+std::unique_ptr<Window> createTopLevel(const std::string& title, int width, int height,
+                                       Window::EventHandler handler) {
     Display* display = XOpenDisplay(nullptr);
     if (!display) return nullptr;
     auto window = std::make_unique<X11Window>(display, DefaultRootWindow(display), true, width, height,
@@ -488,5 +484,11 @@ std::unique_ptr<Window> Window::createTopLevel(const std::string& title, int wid
     window->setTitle(title);
     return window;
 }
+
+constexpr WindowSystem kX11{&createChild, &createTopLevel};
+
+}  // namespace
+
+const WindowSystem& nativeWindowSystem() noexcept { return kX11; }
 
 }  // namespace platform

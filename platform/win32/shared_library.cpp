@@ -59,6 +59,20 @@ void* SharedLibrary::symbol(const char* name) const noexcept {
     return reinterpret_cast<void*>(GetProcAddress(moduleOf(handle_), name));
 }
 
+ModuleEntry enterVst3Module(const SharedLibrary& library) {
+    using Entry = bool (*)();
+    const auto entry = reinterpret_cast<Entry>(library.symbol(vst3ModuleEntryName()));
+    if (!entry) return ModuleEntry::absent;
+    return entry() ? ModuleEntry::entered : ModuleEntry::failed;
+}
+
+void exitVst3Module(const SharedLibrary& library) {
+    using Exit = bool (*)();
+    if (const auto exit = reinterpret_cast<Exit>(library.symbol("ExitDll"))) exit();
+}
+
+const char* vst3ModuleEntryName() noexcept { return "InitDll"; }
+
 std::filesystem::path vst3BinaryInBundle(const std::filesystem::path& bundle) {
     std::error_code ec;
     if (!std::filesystem::is_directory(bundle, ec)) return bundle;

@@ -4,9 +4,15 @@
 
 namespace platform {
 
-const char* childWindowType() { return "HWND"; }
+namespace {
 
-std::unique_ptr<Window> Window::createChild(void*, int, int, EventHandler) { return nullptr; }
-std::unique_ptr<Window> Window::createTopLevel(const std::string&, int, int, EventHandler) { return nullptr; }
+std::unique_ptr<Window> createChild(void*, int, int, Window::EventHandler) { return nullptr; }
+std::unique_ptr<Window> createTopLevel(const std::string&, int, int, Window::EventHandler) { return nullptr; }
+
+constexpr WindowSystem kNone{&createChild, &createTopLevel};
+
+}  // namespace
+
+const WindowSystem& nativeWindowSystem() noexcept { return kNone; }
 
 }  // namespace platform

@@ -2,7 +2,9 @@
 """The bundle's moduleinfo.json is valid JSON and says what the module's factory says, as
 `korvante info` reports it: classes, ids, categories, sub-categories, versions and the vendor.
 
-    moduleinfo_check.py BUNDLE KORVANTE_HOST
+    moduleinfo_check.py MODULEINFO_JSON MODULE KORVANTE_HOST_COMMAND...
+
+The host command may start with an emulator (Wine for the Windows build).
 """
 import json
 import pathlib
@@ -15,14 +17,13 @@ def fail(message):
     sys.exit(f"moduleinfo: {message}")
 
 
-bundle, host = pathlib.Path(sys.argv[1]), sys.argv[2]
-path = bundle / "Contents" / "Resources" / "moduleinfo.json"
+path, module, host = pathlib.Path(sys.argv[1]), sys.argv[2], sys.argv[3:]
 try:
     info = json.loads(path.read_text(encoding="utf-8"))
 except (OSError, ValueError) as e:
     fail(f"{path}: {e}")
 
-report = subprocess.run([host, "info", "--module", str(bundle)], capture_output=True, text=True, check=True).stdout
+report = subprocess.run(host + ["info", "--module", module], capture_output=True, text=True, check=True).stdout
 vendor = re.search(r'^factory: vendor "([^"]*)"', report, re.M).group(1)
 classes = re.findall(r'^class "([^"]*)" \(([^)]*)\)\n  id ([0-9A-F]{32}), cardinality 0x([0-9A-F]+), flags (\d+)\n'
                      r'  sub-categories "([^"]*)", vendor "[^"]*", version "([^"]*)", sdk "([^"]*)"', report, re.M)

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -185,6 +186,78 @@ TEST(WavFile, AFileCutShortGivesTheWholeFramesThatAreThere) {
     EXPECT_EQ(a->frames(), 1u);
     EXPECT_EQ(a->channels[0][0], 0.25);
     EXPECT_EQ(a->channels[1][0], 0.125);
+}
+
+// The samples of `values` (exact in every encoding) as `bits`-wide integers or 32-bit floats.
+std::string sampleBytes(const std::vector<double>& values, int tag, int bits) {
+    std::string out;
+    for (double x : values) {
+        if (tag == 3) out += le(std::bit_cast<std::uint32_t>(static_cast<float>(x)), 4);
+        else out += le(static_cast<std::uint32_t>(static_cast<std::int64_t>(std::ldexp(x, bits - 1))), bits / 8);
+    }
+    return out;
+}
+
+// Files read from the disk block by block, whatever the chunks' order and sizes: the frames that are
+// there, in blocks of any size, and the header's claim kept apart.
+TEST(WavFile, StreamsFromAFileInBlocksWhateverTheLayout) {
+    const std::vector<double> values = {0.5, -0.25, 0.125, -1.0, 0.0, 0.75, -0.5, 0.25, 0.375, -0.125};  // 5 frames
+    struct Encoding {
+        int tag, bits, format;
+    };
+    const Encoding encodings[] = {{1, 16, kWav16}, {1, 24, kWav24}, {1, 32, kWav32}, {3, 32, kWavFloat}};
+    struct Layout {
+        const char* what;
+        std::string (*file)(const std::string& fmt, const std::string& data);
+        std::int64_t claim;
+    };
+    const Layout layouts[] = {
+        {"plain", [](const std::string& fmt, const std::string& data) { return riff(fmt + chunk("data", data)); }, 5},
+        {"odd chunk, data before format",
+         [](const std::string& fmt, const std::string& data) { return riff(chunk("LIST", "odd") + chunk("data", data) + fmt); }, 5},
+        {"chunks after the data",
+         [](const std::string& fmt, const std::string& data) {
+             return riff(fmt + chunk("data", data) + chunk("LIST", std::string(64, 'x')));
+         }, 5},
+        {"size unknown, as stream writers leave it",
+         [](const std::string& fmt, const std::string& data) { return riff(fmt) + "data" + le(0xFFFFFFFF, 4) + data; }, -1},
+        {"cut short", [](const std::string& fmt, const std::string& data) {
+             return riff(fmt) + "data" + le(4000, 4) + data + data.substr(0, 3);  // and part of a frame
+         }, 0},
+    };
+    TempDir dir;
+    for (const auto& e : encodings) {
+        for (const auto& layout : layouts) {
+            for (bool extensible : {false, true}) {
+                SCOPED_TRACE(testing::Message() << layout.what << ", format 0x" << std::hex << e.format
+                                                << (extensible ? ", extensible" : ""));
+                const std::string fmt =
+                    chunk("fmt ", extensible ? extensibleBody(e.tag, 2, 44100, e.bits) : formatBody(e.tag, 2, 44100, e.bits));
+                const auto path = dir / "in.wav";
+                writeFile(path, layout.file(fmt, sampleBytes(values, e.tag, e.bits)));
+                std::string error;
+                auto reader = openWavReader(path, error);
+                ASSERT_TRUE(reader) << error;
+                EXPECT_EQ(reader->format().format, e.format);
+                EXPECT_EQ(reader->format().channels, 2);
+                EXPECT_EQ(reader->format().sampleRate, 44100);
+                EXPECT_EQ(reader->format().frames, layout.claim ? layout.claim : 4000 / (e.bits / 4));
+                std::vector<double> got;
+                double block[6];
+                for (std::int64_t n; (n = reader->read(block, 3, error)) > 0;) got.insert(got.end(), block, block + 2 * n);
+                EXPECT_EQ(got, values);
+                EXPECT_EQ(reader->read(block, 3, error), 0) << "stays at the end";
+            }
+        }
+    }
+}
+
+TEST(WavFile, AudioOfUnknownLengthBeforeTheFormatIsRefused) {
+    // Its end cannot be found, so the format after it cannot be reached.
+    std::string error;
+    const auto bytes = riff("") + "data" + le(0xFFFFFFFF, 4) + std::string(8, '\0');
+    EXPECT_FALSE(decodeWav(bytes + chunk("fmt ", formatBody(1, 2, 48000, 16)), error));
+    EXPECT_NE(error.find("before its format"), std::string::npos) << error;
 }
 
 TEST(WavFile, RefusesWhatItCannotRead) {
