@@ -3,6 +3,7 @@
 // sliders.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <set>
 #include <string>
@@ -62,6 +63,21 @@ TEST(NamedVariables, EveryVariableOfTheSoundIsFoundByNameInOneSortedTable) {
     EXPECT_EQ(p.lookup("slider5"), &p.slider(5).value);
     EXPECT_EQ(p.lookup("left.nothing"), nullptr);
     EXPECT_EQ(p.lookup("nothing"), nullptr);
+}
+
+// The panel's variables are named beside the sound's: listed in the same order, found by lookup.
+TEST(NamedVariables, ThePanelsVariablesShareTheProgramsNames) {
+    SoundRig rig;
+    auto& p = dynamic_cast<KORVANTE_Program&>(rig.program());
+    EXPECT_TRUE(p.names_unique());
+    std::vector<std::pair<std::string, double*>> listed;
+    p.enumerate(collect, &listed);
+    const auto sc = std::find_if(listed.begin(), listed.end(), [](const auto& e) { return e.first == "sc"; });
+    ASSERT_NE(sc, listed.end());
+    EXPECT_EQ(sc->second, &p.panel.sc.value);
+    EXPECT_EQ(p.lookup("sc"), &p.panel.sc.value);
+    EXPECT_EQ(p.lookup("tun_f"), &p.panel.tun_f.value);  // the panel's, not a channel's field
+    EXPECT_EQ(p.lookup("right.tun_f"), &p.right.tun_f.value);
 }
 
 TEST(NamedVariables, ResetClearsThemAll) {
