@@ -44,7 +44,8 @@ constexpr Buffer voicePlan(const char* name, int base, Var B::*variable, Var C::
     b.keptOnReset = true;
     return b;
 }
-constexpr Buffer table(const char* name, int base, int length, Var B::*variable) {
+// A table of the panel and the presets: only its base variable.
+constexpr Buffer presetTable(const char* name, int base, int length, Var B::*variable) {
     return {.name = name, .base = base, .length = length, .perChannel = false, .variable = variable};
 }
 
@@ -125,16 +126,16 @@ inline constexpr Buffer kTable[] = {
     voicePlan("hkp", 2100320, &B::hkp, &C::hkp, &V::hkp),  // voice bin limits
 
     // The panel's and presets' tables.
-    table("fact_nm", 760400, kFactoryPresets, &B::fact_nm),  // factory preset names
-    table("tip_e", 760500, kHelpTexts, &B::tip_e),  // help texts, English
-    table("tip_r", 760700, kHelpTexts, &B::tip_r),  // help texts, Russian
-    table("snaps", 762000, kSnapshotSlots * kSnapshotRecord, &B::snaps),  // snapshot records
-    table("pm_ulist", 763300, kUserPresets, &B::pm_ulist),  // used user slots
-    table("snapx", 763500, kSnapshotSlots * kExtendedRecord, &B::snapx),  // extended snapshot records
-    table("fact", 764600, kFactoryPresets * kSnapshotRecord, &B::fact),  // factory records
-    table("factx", 765000, kFactoryPresets * kExtendedRecord, &B::factx),  // factory extended records
-    table("dmf", 765400, kGlyphTable, &B::dmf),  // dot-matrix glyphs
-    table("user_names", 7900000, kUserPresets * kUserNameLength, &B::user_names),  // user preset names
+    presetTable("fact_nm", 760400, kFactoryPresets, &B::fact_nm),  // factory preset names
+    presetTable("tip_e", 760500, kHelpTexts, &B::tip_e),  // help texts, English
+    presetTable("tip_r", 760700, kHelpTexts, &B::tip_r),  // help texts, Russian
+    presetTable("snaps", 762000, kSnapshotSlots * kSnapshotRecord, &B::snaps),  // snapshot records
+    presetTable("pm_ulist", 763300, kUserPresets, &B::pm_ulist),  // used user slots
+    presetTable("snapx", 763500, kSnapshotSlots * kExtendedRecord, &B::snapx),  // extended snapshot records
+    presetTable("fact", 764600, kFactoryPresets * kSnapshotRecord, &B::fact),  // factory records
+    presetTable("factx", 765000, kFactoryPresets * kExtendedRecord, &B::factx),  // factory extended records
+    presetTable("dmf", 765400, kGlyphTable, &B::dmf),  // dot-matrix glyphs
+    presetTable("user_names", 7900000, kUserPresets * kUserNameLength, &B::user_names),  // user preset names
 };
 
 // The extents a buffer takes: its left copy, and its right copy for a buffer per channel.

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "effect/program/buffer_table.h"
 #include "sound_rig.h"
 
 namespace korvante::test {
@@ -103,6 +104,22 @@ TEST(MemoryLayout, ChannelCopiesSitOneMegaslotApart) {
     }
     EXPECT_EQ(rig.var("left.tlp_state"), rig.var("tlp") + 10);
     EXPECT_EQ(rig.var("right.tlp_state"), rig.var("tlp") + 10 + 1048576);
+}
+
+// Every buffer of the table is where its base variables say, under its own name.
+TEST(MemoryLayout, BaseVariablesFollowTheBufferTable) {
+    SoundRig rig;
+    rig.process(silence(64));
+    for (const Buffer& b : buffers::kTable) {
+        SCOPED_TRACE(b.name);
+        if (b.variable != nullptr) {
+            EXPECT_EQ(rig.var(b.name), b.base);
+        }
+        if (b.perChannel) {
+            EXPECT_EQ(rig.var(std::string("left.") + b.name), b.base);
+            EXPECT_EQ(rig.var(std::string("right.") + b.name), b.base + map::kChannelOffset);
+        }
+    }
 }
 
 TEST(MemoryLayout, ScaleTableRowsFollowTheScaleSlider) {
