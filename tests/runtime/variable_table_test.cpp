@@ -78,7 +78,7 @@ TEST(TableSet, FindsEachNameInItsOwnObjectAndResetsThemAll) {
     for (double v : {o.globals.omega.value, o.a.gain.value, o.z.pos.value, o.extra.beta.value}) EXPECT_EQ(v, 0.0);
 }
 
-TEST(TableSet, FindsANameThatTwoTablesDeclare) {
+TEST(TableSet, NoticesANameThatTwoTablesDeclare) {
     Objects o;
     EXPECT_TRUE(o.tables().namesUnique());
     Extra clash;
