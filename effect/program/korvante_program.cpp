@@ -1,3 +1,4 @@
+// The program object and its sections: each section runs the sound's share, then the panel's.
 #include "effect/program/korvante_program.h"
 
 #include "effect/program/sliders.h"
@@ -21,8 +22,18 @@ KORVANTE_Program::KORVANTE_Program()
     resetVariables();
 }
 
+void KORVANTE_Program::sectionInit() {
+    set_base_variables();
+    sound_init();
+    panel.init();
+}
+
 // The effect has no slider section: the block section reads the sliders.
 void KORVANTE_Program::sectionSlider() {}
+
+void KORVANTE_Program::sectionBlock() { sound_block(); }
+
+void KORVANTE_Program::sectionSample() { sound_sample(); }
 
 double KORVANTE_Program::sectionGfx() {
     panel.frame();

@@ -2,13 +2,21 @@
 // The compiled pitch effect program.
 //
 // KORVANTE_Program is the effect as its compiler would produce it: the sections of jsfx::Program,
-// the effect's named variables (SoundVariables and the two channel records, all reachable by name)
-// and one routine per step of the signal path. The routines are defined by concern:
+// the effect's named variables and one routine per step of the signal path. The audio thread owns
+// the sound's state (SoundVariables, the views in `buf`, the two channel records `left` and
+// `right`); the UI thread owns the panel's (`panel`). The buffers' base variables (BufferBases) are
+// set once, from the buffer table.
 //
-//   init_section.cpp      init section: memory map, scale table, sizes
+// effect/program/ (the program as a whole):
+//   korvante_program.cpp  construction and the section dispatch
+//   buffer_table.h/.cpp   where every buffer lies; base variables, views, binding and clearing
+//   named_variables.cpp   the name tables: lookup, enumeration, reset
+//   sliders.h/.cpp        the sliders and the descriptor
+// effect/sound/ (the sound's routines, by concern):
+//   init_section.cpp      init section: scale table, sizes, the two channel instances
 //   block_section.cpp     block section: sliders into targets, transport, latency
 //   sample_section.cpp    sample section: ramps and the order of work in channel_process
-//   channel.cpp           channel_bind, channel_reset
+//   channel.cpp           channel_reset
 //   transform_setup.cpp   transform calibration, windows, centroid
 //   phase_vocoder.cpp     large transform: pv_analyze, pv_peaks, pv_shift, pv_synth (LD, LD0, octave)
 //   phase_gradient.cpp    PG engine: pghi_frame and its heap
@@ -16,7 +24,8 @@
 //   output_stage.cpp      crossover, cut filters, mix, footswitch
 //   tuner.cpp             tuner: pre-filter, decimation, period detection
 //   harmonizer.cpp        harmony voices: planning, synthesis, per-sample sum
-//   named_variables.cpp   the sorted name table, lookup, enumeration, reset
+//   dsp/                  the pieces the engines share: number helpers, biquads, peaks, packed bins,
+//                         the spectral shift
 //
 // Every variable and memory store goes through the number model (jsfx::Var, korvante::Slots). The
 // audio thread allocates nothing: the buffers live in program memory, the per-frame phasor scratch
@@ -27,14 +36,16 @@
 #include <span>
 
 #include "effect/panel/panel.h"
+#include "effect/program/buffer_bases.h"
+#include "effect/program/memory_map.h"
 #include "effect/sound/distinct_queue.h"
 #include "effect/sound/frame_heap.h"
-#include "effect/program/memory_map.h"
 #include "effect/sound/slots.h"
 #include "effect/sound/sound_variables.h"
 #include "runtime/program.h"
+#include "runtime/variable_table.h"
 
-class KORVANTE_Program final : public jsfx::Program, public korvante::SoundVariables {
+class KORVANTE_Program final : public jsfx::Program, public korvante::SoundVariables, public korvante::BufferBases {
 public:
     KORVANTE_Program();
 
@@ -48,6 +59,9 @@ public:
     double* lookup(std::string_view name) override;
     int enumerate(EnumerateCallback callback, void* user) override;
 
+    // True when no name appears in two of the program's name tables.
+    bool names_unique() noexcept;
+
     korvante::Channel left, right;
     korvante::Panel panel{*this};
 
@@ -55,6 +69,7 @@ private:
     using Channel = korvante::Channel;
     using Slots = korvante::Slots;
 
+    // The engines in the order of slider 5's values.
     enum class Engine { LD, LD0, PG, Studio };
 
     // Transform sizes as integers (mirrored in the variables n, m, k, ...).
@@ -69,15 +84,6 @@ private:
         int ds = 6208;   // Studio latency
     };
 
-    // Views of the global buffers, bound with the base variables.
-    struct GlobalBuffers {
-        Slots fb, wa, ws, mag, ph, inst, pkl, pks, pkr, own, yr, yi;  // large transform
-        Slots pp, done, hv, hk;                                       // phase-gradient engine
-        Slots fs, sw, smag, sph, spk, snew;                           // Studio engine
-        Slots xob, cuts, scl;                                         // output stage, scales
-        Slots tfb, tx, tn, tlp, tk;                                   // tuner
-    };
-
     // What the engines hand to the output stage for one sample of one channel.
     struct StageInput {
         double x;       // the input sample
@@ -87,14 +93,26 @@ private:
         double h;       // the sum of the harmony voices
     };
 
-    // Init section.
+    // The name tables bound to this program's objects (named_variables.cpp).
+    jsfx::TableSet<5> name_tables() noexcept;
+
+    // The buffer table: base variables and global views (set once), a channel's views and clearing.
     void set_base_variables();
+    void channel_bind(Channel& c, int offset);
+    void clear_channel_buffers(Channel& c);
+
+    // The sound's share of the init, block and sample sections.
+    void sound_init();
+    void sound_block();
+    void sound_sample();
+
+    // Init section.
     void set_scale(int row, int count, const int (&notes)[7]);
     void fill_scale_table();
     void set_sizes();
     void set_tuner_constants();
 
-    // Real transforms through the FFT built-ins, bins in natural order (packing in phase_vocoder.cpp).
+    // Real transforms through the FFT built-ins, bins in natural order (dsp/packed_spectrum.h).
     void forward_transform(double first, int length);
     void inverse_transform(double first, int length);
 
@@ -102,8 +120,7 @@ private:
     void calibrate_transforms();
     void compute_windows();
 
-    // Channel instances.
-    void channel_bind(Channel& c, int offset);
+    // A channel instance back to its state after the init section.
     void channel_reset(Channel& c);
 
     // Block section.
@@ -114,7 +131,9 @@ private:
     void voice_plan(Channel& c);
 
     // Sample section.
-    Engine engine() const noexcept;
+    static Engine engine_of(double value) noexcept;
+    Engine engine() const noexcept;  // the running engine
+    int latency(Engine e) const noexcept;
     void run_ramps();
     void switch_engine();
     double channel_process(Channel& c, double input);
@@ -177,7 +196,7 @@ private:
     };
 
     Sizes sz;
-    GlobalBuffers buf;
+    korvante::SoundBuffers buf;
     double analysis_t0 = 0.0;  // time reference of the phases of the last large-transform analysis
     Phasors analysis_phasor;   // e^(i ph) of the bins of the last analysis
     Phasors peak_phasor;       // e^(i pkr) of the peaks of the shift being built

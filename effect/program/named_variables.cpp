@@ -1,19 +1,22 @@
-// The program's name table: every named variable of the sound, sorted by name in byte order, with
-// the lookup, enumeration and reset that use it. Channel fields are listed once per channel under
-// the prefixes "left." and "right.".
+// The program's name tables: the sound's globals, the buffers' base variables (from the buffer
+// table), the fields of the two channel records and the panel's variables, each sorted by name in
+// byte order and bound to the object that holds them. Lookup, enumeration and reset go through the
+// runtime's merge of bound tables, so a table is added here and nowhere else.
+#include <algorithm>
+#include <array>
 #include <string_view>
 
+#include "effect/program/buffer_table.h"
 #include "effect/program/korvante_program.h"
 #include "runtime/variable_table.h"
 
 namespace {
 
+using korvante::BufferBases;
 using korvante::Channel;
 using korvante::SoundVariables;
-using Global = jsfx::NamedVariable<KORVANTE_Program>;
-using Field = jsfx::NamedVariable<Channel>;
 
-constexpr Global kGlobals[] = {
+constexpr jsfx::NamedVariable<SoundVariables> kSoundNames[] = {
     {"blend_ready", &SoundVariables::blend_ready},
     {"blend_step", &SoundVariables::blend_step},
     {"cen", &SoundVariables::cen},
@@ -29,24 +32,12 @@ constexpr Global kGlobals[] = {
     {"cut_lb1", &SoundVariables::cut_lb1},
     {"cut_ln", &SoundVariables::cut_ln},
     {"cut_lon", &SoundVariables::cut_lon},
-    {"cuts", &SoundVariables::cuts},
-    {"dmf", &SoundVariables::dmf},
-    {"done", &SoundVariables::done},
-    {"dry", &SoundVariables::dry},
     {"dry_g", &SoundVariables::dry_g},
     {"dry_n", &SoundVariables::dry_n},
     {"ds", &SoundVariables::ds},
     {"eng", &SoundVariables::eng},
     {"eng_now", &SoundVariables::eng_now},
-    {"fact", &SoundVariables::fact},
-    {"fact_nm", &SoundVariables::fact_nm},
-    {"factx", &SoundVariables::factx},
     {"fade", &SoundVariables::fade},
-    {"fb", &SoundVariables::fb},
-    {"fch", &SoundVariables::fch},
-    {"fci", &SoundVariables::fci},
-    {"fcs", &SoundVariables::fcs},
-    {"fs", &SoundVariables::fs},
     {"fsign", &SoundVariables::fsign},
     {"h_lock", &SoundVariables::h_lock},
     {"h_lvl", &SoundVariables::h_lvl},
@@ -54,19 +45,10 @@ constexpr Global kGlobals[] = {
     {"h_run", &SoundVariables::h_run},
     {"h_wide", &SoundVariables::h_wide},
     {"ha", &SoundVariables::ha},
-    {"hact", &SoundVariables::hact},
-    {"harm", &SoundVariables::harm},
     {"harmony_gain", &SoundVariables::harmony_gain},
     {"harmony_mix", &SoundVariables::harmony_mix},
     {"harmony_target", &SoundVariables::harmony_target},
-    {"hdelay", &SoundVariables::hdelay},
-    {"hk", &SoundVariables::hk},
-    {"hkp", &SoundVariables::hkp},
     {"hn", &SoundVariables::hn},
-    {"hrt", &SoundVariables::hrt},
-    {"hv", &SoundVariables::hv},
-    {"in", &SoundVariables::in},
-    {"inst", &SoundVariables::inst},
     {"isc", &SoundVariables::isc},
     {"iscs", &SoundVariables::iscs},
     {"k", &SoundVariables::k},
@@ -76,8 +58,6 @@ constexpr Global kGlobals[] = {
     {"ks", &SoundVariables::ks},
     {"lat", &SoundVariables::lat},
     {"m", &SoundVariables::m},
-    {"mag", &SoundVariables::mag},
-    {"magp", &SoundVariables::magp},
     {"main_gain", &SoundVariables::main_gain},
     {"main_sh", &SoundVariables::main_sh},
     {"main_target", &SoundVariables::main_target},
@@ -90,233 +70,129 @@ constexpr Global kGlobals[] = {
     {"npk", &SoundVariables::npk},
     {"ns", &SoundVariables::ns},
     {"oct_on", &SoundVariables::oct_on},
-    {"octd", &SoundVariables::octd},
     {"octv", &SoundVariables::octv},
-    {"ola", &SoundVariables::ola},
-    {"ola2", &SoundVariables::ola2},
     {"on_", &SoundVariables::on_},
     {"on_g", &SoundVariables::on_g},
     {"on_t", &SoundVariables::on_t},
-    {"oq", &SoundVariables::oq},
-    {"oq2", &SoundVariables::oq2},
-    {"own", &SoundVariables::own},
-    {"ph", &SoundVariables::ph},
     {"pitch", &SoundVariables::pitch},
-    {"pkl", &SoundVariables::pkl},
-    {"pkr", &SoundVariables::pkr},
-    {"pks", &SoundVariables::pks},
-    {"pm_ulist", &SoundVariables::pm_ulist},
-    {"pp", &SoundVariables::pp},
-    {"pph", &SoundVariables::pph},
-    {"ppv", &SoundVariables::ppv},
     {"ps_play", &SoundVariables::ps_play},
     {"ps_stop_t", &SoundVariables::ps_stop_t},
     {"ps_was", &SoundVariables::ps_was},
-    {"rot", &SoundVariables::rot},
-    {"rot2", &SoundVariables::rot2},
     {"rr", &SoundVariables::rr},
     {"rr2", &SoundVariables::rr2},
     {"s0", &SoundVariables::s0},
     {"s1", &SoundVariables::s1},
-    {"scl", &SoundVariables::scl},
     {"semi_t", &SoundVariables::semi_t},
-    {"sin", &SoundVariables::sin},
-    {"smag", &SoundVariables::smag},
-    {"snaps", &SoundVariables::snaps},
-    {"snapx", &SoundVariables::snapx},
-    {"snew", &SoundVariables::snew},
-    {"soph", &SoundVariables::soph},
-    {"sph", &SoundVariables::sph},
-    {"spk", &SoundVariables::spk},
-    {"spph", &SoundVariables::spph},
-    {"st", &SoundVariables::st},
     {"step", &SoundVariables::step},
-    {"stn", &SoundVariables::stn},
-    {"sw", &SoundVariables::sw},
     {"sw_g", &SoundVariables::sw_g},
     {"sw_want", &SoundVariables::sw_want},
     {"td", &SoundVariables::td},
-    {"tfb", &SoundVariables::tfb},
     {"tfft", &SoundVariables::tfft},
     {"tfs", &SoundVariables::tfs},
-    {"tgp", &SoundVariables::tgp},
-    {"tip_e", &SoundVariables::tip_e},
-    {"tip_r", &SoundVariables::tip_r},
-    {"tk", &SoundVariables::tk},
-    {"tlp", &SoundVariables::tlp},
     {"tmax", &SoundVariables::tmax},
     {"tmin", &SoundVariables::tmin},
-    {"tn", &SoundVariables::tn},
-    {"trg", &SoundVariables::trg},
     {"tw", &SoundVariables::tw},
     {"two_pi", &SoundVariables::two_pi},
-    {"tx", &SoundVariables::tx},
-    {"user_names", &SoundVariables::user_names},
-    {"wa", &SoundVariables::wa},
     {"wet_g", &SoundVariables::wet_g},
-    {"ws", &SoundVariables::ws},
     {"xfc", &SoundVariables::xfc},
-    {"xob", &SoundVariables::xob},
-    {"xoh", &SoundVariables::xoh},
-    {"xos", &SoundVariables::xos},
-    {"yi", &SoundVariables::yi},
-    {"yr", &SoundVariables::yr},
 };
 
-constexpr Field kLeftFields[] = {
-    {"left.dpos", &Channel::dpos},
-    {"left.dry", &Channel::dry},
-    {"left.fch", &Channel::fch},
-    {"left.fci", &Channel::fci},
-    {"left.fci0", &Channel::fci0},
-    {"left.fcs", &Channel::fcs},
-    {"left.h_have", &Channel::h_have},
-    {"left.h_n", &Channel::h_n},
-    {"left.hact", &Channel::hact},
-    {"left.harm", &Channel::harm},
-    {"left.hdelay", &Channel::hdelay},
-    {"left.hkp", &Channel::hkp},
-    {"left.hrt", &Channel::hrt},
-    {"left.in", &Channel::in},
-    {"left.ka", &Channel::ka},
-    {"left.kps", &Channel::kps},
-    {"left.lcnt", &Channel::lcnt},
-    {"left.lpos", &Channel::lpos},
-    {"left.magp", &Channel::magp},
-    {"left.nfc", &Channel::nfc},
-    {"left.octd", &Channel::octd},
-    {"left.odp", &Channel::odp},
-    {"left.ola", &Channel::ola},
-    {"left.ola2", &Channel::ola2},
-    {"left.oq", &Channel::oq},
-    {"left.oq2", &Channel::oq2},
-    {"left.oqi", &Channel::oqi},
-    {"left.pph", &Channel::pph},
-    {"left.ppv", &Channel::ppv},
-    {"left.rot", &Channel::rot},
-    {"left.rot2", &Channel::rot2},
-    {"left.s_n", &Channel::s_n},
-    {"left.sclr", &Channel::sclr},
-    {"left.scnt", &Channel::scnt},
-    {"left.sframe", &Channel::sframe},
-    {"left.sin", &Channel::sin},
-    {"left.soph", &Channel::soph},
-    {"left.spos", &Channel::spos},
-    {"left.spph", &Channel::spph},
-    {"left.st", &Channel::st},
-    {"left.stn", &Channel::stn},
-    {"left.sw_pos", &Channel::sw_pos},
-    {"left.tdc", &Channel::tdc},
-    {"left.tgp", &Channel::tgp},
-    {"left.thc", &Channel::thc},
-    {"left.tlp_state", &Channel::tlp_state},
-    {"left.tpos", &Channel::tpos},
-    {"left.trg", &Channel::trg},
-    {"left.tun_f", &Channel::tun_f},
-    {"left.tun_miss", &Channel::tun_miss},
-    {"left.tun_on", &Channel::tun_on},
-    {"left.xoh", &Channel::xoh},
-    {"left.xos", &Channel::xos},
-};
+// The base variables, in the buffer table's names.
+constexpr std::size_t kBaseCount = static_cast<std::size_t>(std::ranges::count_if(
+    korvante::buffers::kTable, [](const korvante::Buffer& b) { return b.variable != nullptr; }));
 
-constexpr Field kRightFields[] = {
-    {"right.dpos", &Channel::dpos},
-    {"right.dry", &Channel::dry},
-    {"right.fch", &Channel::fch},
-    {"right.fci", &Channel::fci},
-    {"right.fci0", &Channel::fci0},
-    {"right.fcs", &Channel::fcs},
-    {"right.h_have", &Channel::h_have},
-    {"right.h_n", &Channel::h_n},
-    {"right.hact", &Channel::hact},
-    {"right.harm", &Channel::harm},
-    {"right.hdelay", &Channel::hdelay},
-    {"right.hkp", &Channel::hkp},
-    {"right.hrt", &Channel::hrt},
-    {"right.in", &Channel::in},
-    {"right.ka", &Channel::ka},
-    {"right.kps", &Channel::kps},
-    {"right.lcnt", &Channel::lcnt},
-    {"right.lpos", &Channel::lpos},
-    {"right.magp", &Channel::magp},
-    {"right.nfc", &Channel::nfc},
-    {"right.octd", &Channel::octd},
-    {"right.odp", &Channel::odp},
-    {"right.ola", &Channel::ola},
-    {"right.ola2", &Channel::ola2},
-    {"right.oq", &Channel::oq},
-    {"right.oq2", &Channel::oq2},
-    {"right.oqi", &Channel::oqi},
-    {"right.pph", &Channel::pph},
-    {"right.ppv", &Channel::ppv},
-    {"right.rot", &Channel::rot},
-    {"right.rot2", &Channel::rot2},
-    {"right.s_n", &Channel::s_n},
-    {"right.sclr", &Channel::sclr},
-    {"right.scnt", &Channel::scnt},
-    {"right.sframe", &Channel::sframe},
-    {"right.sin", &Channel::sin},
-    {"right.soph", &Channel::soph},
-    {"right.spos", &Channel::spos},
-    {"right.spph", &Channel::spph},
-    {"right.st", &Channel::st},
-    {"right.stn", &Channel::stn},
-    {"right.sw_pos", &Channel::sw_pos},
-    {"right.tdc", &Channel::tdc},
-    {"right.tgp", &Channel::tgp},
-    {"right.thc", &Channel::thc},
-    {"right.tlp_state", &Channel::tlp_state},
-    {"right.tpos", &Channel::tpos},
-    {"right.trg", &Channel::trg},
-    {"right.tun_f", &Channel::tun_f},
-    {"right.tun_miss", &Channel::tun_miss},
-    {"right.tun_on", &Channel::tun_on},
-    {"right.xoh", &Channel::xoh},
-    {"right.xos", &Channel::xos},
-};
+constexpr auto kBaseNames = [] {
+    std::array<jsfx::NamedVariable<BufferBases>, kBaseCount> names{};
+    std::size_t i = 0;
+    for (const korvante::Buffer& b : korvante::buffers::kTable)
+        if (b.variable != nullptr) names[i++] = {b.name, b.variable};
+    std::ranges::sort(names, [](const auto& x, const auto& y) { return std::string_view(x.name) < std::string_view(y.name); });
+    return names;
+}();
 
-constexpr jsfx::VariableTable<KORVANTE_Program> kGlobalTable{kGlobals};
-constexpr jsfx::VariableTable<Channel> kLeftTable{kLeftFields};
-constexpr jsfx::VariableTable<Channel> kRightTable{kRightFields};
-const jsfx::VariableTable<korvante::PanelVariables> kPanelTable{korvante::panelNames()};
-static_assert(kGlobalTable.sorted() && kLeftTable.sorted() && kRightTable.sorted());
+// The fields of a channel record; each channel's table puts its prefix before them.
+constexpr jsfx::NamedVariable<Channel> kChannelFields[] = {
+    {"dpos", &Channel::dpos},
+    {"dry", &Channel::dry},
+    {"fch", &Channel::fch},
+    {"fci", &Channel::fci},
+    {"fci0", &Channel::fci0},
+    {"fcs", &Channel::fcs},
+    {"h_have", &Channel::h_have},
+    {"h_n", &Channel::h_n},
+    {"hact", &Channel::hact},
+    {"harm", &Channel::harm},
+    {"hdelay", &Channel::hdelay},
+    {"hkp", &Channel::hkp},
+    {"hrt", &Channel::hrt},
+    {"in", &Channel::in},
+    {"ka", &Channel::ka},
+    {"kps", &Channel::kps},
+    {"lcnt", &Channel::lcnt},
+    {"lpos", &Channel::lpos},
+    {"magp", &Channel::magp},
+    {"nfc", &Channel::nfc},
+    {"octd", &Channel::octd},
+    {"odp", &Channel::odp},
+    {"ola", &Channel::ola},
+    {"ola2", &Channel::ola2},
+    {"oq", &Channel::oq},
+    {"oq2", &Channel::oq2},
+    {"oqi", &Channel::oqi},
+    {"pph", &Channel::pph},
+    {"ppv", &Channel::ppv},
+    {"rot", &Channel::rot},
+    {"rot2", &Channel::rot2},
+    {"s_n", &Channel::s_n},
+    {"sclr", &Channel::sclr},
+    {"scnt", &Channel::scnt},
+    {"sframe", &Channel::sframe},
+    {"sin", &Channel::sin},
+    {"soph", &Channel::soph},
+    {"spos", &Channel::spos},
+    {"spph", &Channel::spph},
+    {"st", &Channel::st},
+    {"stn", &Channel::stn},
+    {"sw_pos", &Channel::sw_pos},
+    {"tdc", &Channel::tdc},
+    {"tgp", &Channel::tgp},
+    {"thc", &Channel::thc},
+    {"tlp_state", &Channel::tlp_state},
+    {"tpos", &Channel::tpos},
+    {"trg", &Channel::trg},
+    {"tun_f", &Channel::tun_f},
+    {"tun_miss", &Channel::tun_miss},
+    {"tun_on", &Channel::tun_on},
+    {"xoh", &Channel::xoh},
+    {"xos", &Channel::xos},
+};
+constexpr char kLeft[] = "left.";
+constexpr char kRight[] = "right.";
+
+constexpr jsfx::VariableTable<SoundVariables> kSoundTable{kSoundNames};
+constexpr jsfx::VariableTable<BufferBases> kBaseTable{kBaseNames};
+constexpr jsfx::VariableTable<Channel> kLeftTable{jsfx::prefixedEntries<kLeft, kChannelFields>};
+constexpr jsfx::VariableTable<Channel> kRightTable{jsfx::prefixedEntries<kRight, kChannelFields>};
+static_assert(kSoundTable.sorted() && kBaseTable.sorted() && kLeftTable.sorted() && kRightTable.sorted());
 
 }  // namespace
 
-void KORVANTE_Program::resetVariables() {
-    kGlobalTable.resetAll(*this);
-    kLeftTable.resetAll(left);
-    kRightTable.resetAll(right);
-    kPanelTable.resetAll(panel);
+jsfx::TableSet<5> KORVANTE_Program::name_tables() noexcept {
+    static const jsfx::VariableTable<korvante::PanelVariables> panelTable{korvante::panelNames()};
+    return jsfx::TableSet<5>({jsfx::BoundTable(kSoundTable, static_cast<SoundVariables&>(*this)),
+                              jsfx::BoundTable(kBaseTable, static_cast<BufferBases&>(*this)),
+                              jsfx::BoundTable(kLeftTable, left), jsfx::BoundTable(kRightTable, right),
+                              jsfx::BoundTable(panelTable, static_cast<korvante::PanelVariables&>(panel))});
 }
 
+void KORVANTE_Program::resetVariables() { name_tables().resetAll(); }
+
 double* KORVANTE_Program::lookup(std::string_view name) {
-    if (double* v = kGlobalTable.find(*this, name)) return v;
-    if (name.starts_with("left.")) return kLeftTable.find(left, name);
-    if (name.starts_with("right.")) return kRightTable.find(right, name);
-    if (double* v = kPanelTable.find(panel, name)) return v;
+    if (double* v = name_tables().find(name)) return v;
     return Program::lookup(name);
 }
 
-// All named variables in byte order of their names: the three sorted tables merged.
-int KORVANTE_Program::enumerate(EnumerateCallback callback, void* user) {
-    std::size_t g = 0, l = 0, r = 0;
-    constexpr std::size_t kG = std::size(kGlobals), kL = std::size(kLeftFields), kR = std::size(kRightFields);
-    int result = 0;
-    while (g < kG || l < kL || r < kR) {
-        const std::string_view gn = g < kG ? kGlobals[g].name : std::string_view{};
-        const std::string_view ln = l < kL ? kLeftFields[l].name : std::string_view{};
-        const std::string_view rn = r < kR ? kRightFields[r].name : std::string_view{};
-        if (g < kG && (l == kL || gn < ln) && (r == kR || gn < rn)) {
-            result = callback(kGlobals[g].name, &(this->*kGlobals[g].member).value, user);
-            ++g;
-        } else if (l < kL && (r == kR || ln < rn)) {
-            result = callback(kLeftFields[l].name, &(left.*kLeftFields[l].member).value, user);
-            ++l;
-        } else {
-            result = callback(kRightFields[r].name, &(right.*kRightFields[r].member).value, user);
-            ++r;
-        }
-    }
-    return result;
-}
+// All named variables in byte order of their names.
+int KORVANTE_Program::enumerate(EnumerateCallback callback, void* user) { return name_tables().enumerate(callback, user); }
+
+bool KORVANTE_Program::names_unique() noexcept { return name_tables().namesUnique(); }

@@ -1,12 +1,23 @@
 #include "effect/program/sliders.h"
 
+#include "effect/program/memory_map.h"
+
 namespace korvante {
 
 namespace {
 
 constexpr jsfx::SliderDescriptor slider(int index, const char* title, double def, double min, double max,
                                         double step, const char* items = nullptr) {
-    return {index, "", def, min, max, step, "", items, title, 1};
+    return {.index = index,
+            .name = "",
+            .defaultValue = def,
+            .minimum = min,
+            .maximum = max,
+            .step = step,
+            .shape = "",
+            .items = items,
+            .title = title,
+            .flags = 1};
 }
 
 constexpr jsfx::SliderDescriptor kSliders[kSliderCount] = {
@@ -32,19 +43,19 @@ constexpr jsfx::SliderDescriptor kSliders[kSliderCount] = {
 };
 
 constexpr jsfx::ProgramDescriptor kDescriptor = {
-    "KORVANTE (by Ostrel)",
-    2,
-    2,
-    460,
-    690,
-    60,
-    kSliders,
-    kSliderCount,
-    true,
-    "KORVANTE_NamedV1",
-    8388608,
-    false,
-    false,
+    .description = "KORVANTE (by Ostrel)",
+    .inputChannels = 2,
+    .outputChannels = 2,
+    .gfxWidth = 460,
+    .gfxHeight = 690,
+    .gfxRate = 60,
+    .sliders = kSliders,
+    .sliderCount = kSliderCount,
+    .hasSerializeSection = true,
+    .gmemName = "KORVANTE_NamedV1",
+    .memorySize = map::kMemorySize,
+    .midiInput = false,
+    .midiOutput = false,
 };
 
 }  // namespace

@@ -2,8 +2,9 @@
 // section uses; transport restarts and the reported latency are handled here.
 #include <cmath>
 
-#include "effect/sound/dsp_math.h"
+#include "effect/sound/dsp/dsp_math.h"
 #include "effect/program/korvante_program.h"
+#include "effect/program/memory_map.h"
 #include "effect/program/sliders.h"
 #include "runtime/builtins.h"
 
@@ -16,7 +17,7 @@ constexpr double kRestartAfterStop = 0.3;  // seconds of stop after which a star
 
 }  // namespace
 
-void KORVANTE_Program::sectionBlock() {
+void KORVANTE_Program::sound_block() {
     // Slider copies. They go through the store rule, so that a slider that is not a number (a damaged
     // state) reads as 0 instead of keeping the engine switch busy.
     pitch = slider(kPitch).value;
@@ -59,26 +60,28 @@ void KORVANTE_Program::follow_transport() {
         channel_reset(left);
         channel_reset(right);
         fade = 0;
-        buf.cuts.clear(8);
+        buf.cuts.clear(korvante::map::kCutStates);
     }
     ps_was = ps_play;
 }
 
-// A cut filter that turns on starts from cleared states.
+// A cut filter that turns on starts from cleared states (in both channels).
 void KORVANTE_Program::update_cut_flags() {
+    namespace map = korvante::map;
+    auto clear = [this](int first) {
+        for (int channel = 0; channel < 2; ++channel) buf.cuts.part(map::kCutStatesPerChannel * channel + first, 2).clear(2);
+    };
     cut_hn = slider(kLowCut) > 20.5 ? 1.0 : 0.0;
     cut_ln = slider(kHighCut) >= 19999.0 ? 0.0 : 1.0;
-    if (jsfx::truth(cut_hn) && !jsfx::truth(cut_hon))
-        for (const int i : {0, 1, 4, 5}) buf.cuts[i] = 0.0;
+    if (jsfx::truth(cut_hn) && !jsfx::truth(cut_hon)) clear(map::kLowCutStates);
     cut_hon = cut_hn;
-    if (jsfx::truth(cut_ln) && !jsfx::truth(cut_lon))
-        for (const int i : {2, 3, 6, 7}) buf.cuts[i] = 0.0;
+    if (jsfx::truth(cut_ln) && !jsfx::truth(cut_lon)) clear(map::kHighCutStates);
     cut_lon = cut_ln;
 }
 
 // The running engine's latency; 0 once the footswitch is off and its fade has ended.
 void KORVANTE_Program::update_latency() {
-    lat = same(eng_now, 3.0) ? sz.ds : 2 * sz.m - 1;
+    lat = latency(engine());
     b.pdc_delay = !jsfx::truth(on_) && !(on_g > 0.0) ? 0.0 : double(lat);
     b.pdc_bot_ch = 0;
     b.pdc_top_ch = 2;

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "effect/sound/dsp_math.h"
+#include "effect/sound/dsp/dsp_math.h"
 #include "effect/program/korvante_program.h"
 #include "effect/program/memory_map.h"
 #include "effect/program/sliders.h"
@@ -86,7 +86,7 @@ void KORVANTE_Program::voice_plan(Channel& c) {
 
     // The scale row and the played note above the key (the key's root when nothing is followed).
     const int row = nearest(slider(korvante::kScale), 0, 7);
-    const Slots entry = buf.scl.part(8 * row, 8);
+    const Slots entry = buf.scl.part(map::kScaleRow * row, map::kScaleRow);
     Scale scale;
     scale.count = std::clamp(jsfx::builtinInt(entry[0]), 0, 7);
     for (int i = 0; i < scale.count; ++i) scale.notes[i] = jsfx::builtinInt(entry[1 + i]);

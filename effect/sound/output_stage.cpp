@@ -6,29 +6,34 @@
 #include <numbers>
 #include <span>
 
-#include "effect/sound/biquad_design.h"
-#include "effect/sound/dsp_math.h"
 #include "effect/program/korvante_program.h"
+#include "effect/program/memory_map.h"
 #include "effect/program/sliders.h"
+#include "effect/sound/dsp/biquad.h"
+#include "effect/sound/dsp/biquad_design.h"
+#include "effect/sound/dsp/dsp_math.h"
 
 using jsfx::Var;
+using korvante::BiquadCoefficients;
+using korvante::biquadStep;
 using korvante::kTwoPi;
 using korvante::Slots;
 
+namespace map = korvante::map;
+
 namespace {
 
-constexpr int kSections = 5;         // biquads of one 10th-order Butterworth filter
-constexpr int kHighPassCoefficients = 25;
-constexpr int kCrossoverStates = 20;  // two per section, ten sections
+constexpr int kSections = map::kFilterSections;
+constexpr int kCoefficients = map::kBiquadCoefficients;  // of one section
+constexpr int kHighPassCoefficients = kSections * kCoefficients;  // the low-pass ones come first
 
-// One biquad step in transposed direct form II. The states are stored through the store rule; the
-// section's output is a temporary that goes on to the next section or into a stored result.
-double biquad(double b0, double b1, double b2, double a1, double a2, const Slots& s, double x) {
-    const double y = b0 * x + s[0];
-    s[0] = b1 * x - a1 * y + s[1];
-    s[1] = b2 * x - a2 * y;
-    return y;
-}
+// Where a channel's crossover runs keep their states (map::kFilterStates each) in its xos buffer.
+constexpr int kMainStates = 0;      // the shifted signal's low band
+constexpr int kHighStates = 40;     // the guitar's high band
+constexpr int kDryStates = 80;      // the guitar's delayed low band
+constexpr int kOctaveStates = 100;  // the octave voice's low band
+static_assert(kMainStates + map::kFilterStates <= kHighStates && kHighStates + map::kFilterStates <= kDryStates &&
+              kDryStates + map::kFilterStates <= kOctaveStates && kOctaveStates + map::kFilterStates <= map::kCrossoverStates);
 
 // The 2-slot state view of section `i` of a filter.
 Slots section(const Slots& states, int i) { return states.part(2 * i, 2); }
@@ -41,8 +46,8 @@ void KORVANTE_Program::design_crossover() {
     const double w = kTwoPi * xfc / b.srate;
     for (int j = 0; j < kSections; ++j) {
         const double q = korvante::butterworthQ(2 * kSections, j);
-        korvante::lowPassSection(w, q).storeInto(buf.xob.part(5 * j, 5));
-        korvante::highPassSection(w, q).storeInto(buf.xob.part(kHighPassCoefficients + 5 * j, 5));
+        korvante::lowPassSection(w, q).storeInto(buf.xob.part(kCoefficients * j, kCoefficients));
+        korvante::highPassSection(w, q).storeInto(buf.xob.part(kHighPassCoefficients + kCoefficients * j, kCoefficients));
     }
 }
 
@@ -54,8 +59,8 @@ void KORVANTE_Program::xover_side_by_side(CrossoverRun* runs) {
     for (int r = 0; r < Count; ++r) y[r] = runs[r].y;
     for (int i = 0; i < 2 * kSections; ++i) {
         for (int r = 0; r < Count; ++r) {
-            const double* co = runs[r].coefficients.data() + 5 * (i % kSections);
-            y[r] = biquad(co[0], co[1], co[2], co[3], co[4], section(runs[r].states, i), y[r]);
+            const double* co = runs[r].coefficients.data() + kCoefficients * (i % kSections);
+            y[r] = biquadStep(BiquadCoefficients::load(co), section(runs[r].states, i), y[r]);
         }
     }
     for (int r = 0; r < Count; ++r) runs[r].y = y[r];
@@ -110,13 +115,13 @@ double KORVANTE_Program::output_stage(Channel& c, const StageInput& s) {
         runs[count] = {coefficients, filterStates, x};
         return count++;
     };
-    const int mainRun = add(lowPass, states.part(0, kCrossoverStates), s.main);
-    const int highRun = add(highPass, states.part(40, kCrossoverStates), engine() == Engine::LD0 ? s.x : s.d);
-    const int dryRun = dryNeeded ? add(lowPass, states.part(80, kCrossoverStates), s.d) : -1;
-    const int octaveRun = octave ? add(lowPass, states.part(100, kCrossoverStates), s.octave) : -1;
+    const int mainRun = add(lowPass, states.part(kMainStates, map::kFilterStates), s.main);
+    const int highRun = add(highPass, states.part(kHighStates, map::kFilterStates), engine() == Engine::LD0 ? s.x : s.d);
+    const int dryRun = dryNeeded ? add(lowPass, states.part(kDryStates, map::kFilterStates), s.d) : -1;
+    const int octaveRun = octave ? add(lowPass, states.part(kOctaveStates, map::kFilterStates), s.octave) : -1;
     // Without voices the voices' filter rests at exactly 0 once its states have decayed; it is
     // skipped then, which gives the same zeros.
-    const bool voicesAtRest = s.h == 0.0 && std::all_of(c.buf.xoh.data(), c.buf.xoh.data() + kCrossoverStates,
+    const bool voicesAtRest = s.h == 0.0 && std::all_of(c.buf.xoh.data(), c.buf.xoh.data() + map::kFilterStates,
                                                         [](double v) { return v == 0.0; });
     const int voicesRun = voicesAtRest ? -1 : add(lowPass, c.buf.xoh, s.h);
     xover(std::span(runs, static_cast<std::size_t>(count)));
@@ -142,9 +147,11 @@ double KORVANTE_Program::output_stage(Channel& c, const StageInput& s) {
     y = (high + low) * main_gain + voices * harmony_gain;
 
     // Cut filters, high-pass first.
-    const Slots cutStates = buf.cuts.part(4 * c.index, 4);
-    if (jsfx::truth(cut_hon)) y = biquad(cut_hb0, cut_hb1, cut_hb0, cut_ha1, cut_ha2, cutStates.part(0, 2), y);
-    if (jsfx::truth(cut_lon)) y = biquad(cut_lb0, cut_lb1, cut_lb0, cut_la1, cut_la2, cutStates.part(2, 2), y);
+    const Slots cutStates = buf.cuts.part(map::kCutStatesPerChannel * c.index, map::kCutStatesPerChannel);
+    if (jsfx::truth(cut_hon))
+        y = biquadStep({cut_hb0, cut_hb1, cut_hb0, cut_ha1, cut_ha2}, cutStates.part(map::kLowCutStates, 2), y);
+    if (jsfx::truth(cut_lon))
+        y = biquadStep({cut_lb0, cut_lb1, cut_lb0, cut_la1, cut_la2}, cutStates.part(map::kHighCutStates, 2), y);
 
     // Footswitch and engine-switch gain.
     return on_g * y * sw_g + (1.0 - on_g) * s.x;

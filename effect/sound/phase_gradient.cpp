@@ -8,13 +8,12 @@
 #include <complex>
 #include <limits>
 
-#include "effect/sound/distinct_queue.h"
-#include "effect/sound/dsp_math.h"
-#include "effect/sound/frame_heap.h"
 #include "effect/program/korvante_program.h"
-#include "effect/program/memory_map.h"
+#include "effect/sound/distinct_queue.h"
+#include "effect/sound/dsp/dsp_math.h"
+#include "effect/sound/dsp/spectral_shift.h"
+#include "effect/sound/frame_heap.h"
 
-using korvante::kTwoPi;
 using korvante::limited;
 using korvante::princ;
 
@@ -141,18 +140,11 @@ void KORVANTE_Program::pghi_frame(Channel& c, double ratio) {
     buf.yi.clear(K + 1);
     const int count = limited(npk, K);
     if (count > 0) {
-        for (int j = 0; j < count; ++j)
-            buf.pks[j] = std::floor((ratio - 1.0) * buf.inst[limited(buf.pkl[j], K)] * N / kTwoPi + 0.5);
-        for (int p = 0; p <= top; ++p) {
-            const double target = p + buf.pks[limited(buf.own[p], count - 1)];
-            if (p <= kp && target >= 0.0 && target <= K && target < 0.45 * N) {
-                const int t = static_cast<int>(target);
-                const double magnitude = buf.mag[p];
-                const std::complex<double> turned = magnitude * integrated_phasor.at(p);
-                buf.yr[t] += turned.real();
-                buf.yi[t] += turned.imag();
-            }
-        }
+        for (int j = 0; j < count; ++j) buf.pks[j] = korvante::peakBinShift(ratio, buf.inst[limited(buf.pkl[j], K)], N);
+        const korvante::ShiftedBins shift{.owner = buf.own.data(), .binShift = buf.pks.data(), .peaks = count,
+                                          .top = top, .limit = kp, .last = K, .ceiling = korvante::kShiftCeiling * N};
+        korvante::shiftBins(shift, buf.yr, buf.yi,
+                            [&](int bin, int) { return double(buf.mag[bin]) * integrated_phasor.at(bin); });
     }
 
     // This frame becomes the previous one.

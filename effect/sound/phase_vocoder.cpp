@@ -2,18 +2,21 @@
 // analysis of the newest n input samples, the peaks and the bins each of them owns, the peak-locked
 // spectral shift and the overlap-add synthesis into an output queue.
 //
-// Packing of a transform in natural bin order (buffer fb): slot 0 = bin 0, slot 1 = bin k (Nyquist),
-// slots 2c, 2c + 1 = real and imaginary part of bin c. fsign turns the imaginary parts to the
-// convention where a sine's imaginary part is negative.
+// The transforms' bins are packed in natural order (dsp/packed_spectrum.h); fsign turns the
+// imaginary parts to the convention where a sine's imaginary part is negative.
 #include <cmath>
 #include <complex>
 
-#include "effect/sound/dsp_math.h"
 #include "effect/program/korvante_program.h"
+#include "effect/sound/dsp/dsp_math.h"
+#include "effect/sound/dsp/packed_spectrum.h"
+#include "effect/sound/dsp/peaks.h"
+#include "effect/sound/dsp/spectral_shift.h"
 
 using korvante::kTwoPi;
 using korvante::limited;
 using korvante::princ;
+using korvante::kShiftCeiling;
 
 // Windows the newest n samples of the channel's ring, transforms them and fills mag, ph (referenced
 // to time t0 within the frame) and inst (instantaneous frequency, radians per sample) for bins
@@ -38,15 +41,9 @@ void KORVANTE_Program::pv_analyze(Channel& c, double t0) {
     const std::complex<double> turnPerBin = std::polar(1.0, binFrequency * t0);
     std::complex<double> turn = 1.0;
     double largest = 0.0;
+    const double* packed = buf.fb.data();
     for (int bin = 0; bin <= top; ++bin) {
-        double re = 0.0;
-        double im = 0.0;
-        if (bin == 0) re = buf.fb[0];
-        else if (bin == K) re = buf.fb[1];
-        else {
-            re = buf.fb[2 * bin];
-            im = fsign * buf.fb[2 * bin + 1];
-        }
+        const auto [re, im] = korvante::unpackBin(packed, bin, K, fsign);
         const double magnitude = std::sqrt(re * re + im * im);
         buf.mag[bin] = magnitude;
         const double w = binFrequency * bin;
@@ -68,27 +65,10 @@ void KORVANTE_Program::pv_analyze(Channel& c, double t0) {
 void KORVANTE_Program::pv_peaks(Channel& c, double threshold) {
     const int K = sz.k;
     const int last = std::min(limited(c.kps, K), K - 4) + 1;
-    // Every bin is written at the next place and kept by counting it only when it is a peak: the
-    // test has no branch, which would be as good as random on a noisy spectrum.
-    const double* magnitudes = buf.mag.data();
-    double* peaks = buf.pkl.data();
-    int count = 0;
-    for (int bin = 2; bin <= last; ++bin) {
-        const double v = magnitudes[bin];
-        const bool peak = (v > threshold) & (v >= magnitudes[bin - 1]) & (v > magnitudes[bin + 1]) &
-                          (v >= magnitudes[bin - 2]) & (v > magnitudes[bin + 2]);
-        peaks[count] = bin;
-        count += peak;
-    }
+    const int count = korvante::findPeaks(buf.mag.data(), 2, last, threshold, buf.pkl.data());
     npk = count;
     if (count == 0) return;
-
-    const int top = limited(c.ka, K);
-    int s = 0;
-    for (int bin = 0; bin <= top; ++bin) {
-        while (s < count - 1 && bin > (buf.pkl[s] + buf.pkl[s + 1]) / 2.0) ++s;
-        buf.own[bin] = s;
-    }
+    korvante::forEachOwnedBin(buf.pkl.data(), count, limited(c.ka, K), [&](int bin, int j) { buf.own[bin] = j; });
 }
 
 // Moves every peak's region by the peak's shift (R - 1) x its frequency, rounded to whole bins, and
@@ -107,26 +87,20 @@ void KORVANTE_Program::pv_shift(Channel& c, double ratio, double limit, const Sl
 
     const int count = limited(npk, K);
     if (count > 0) {
-        const double binsPerRadian = N * korvante::kInverseTwoPi;
         for (int j = 0; j < count; ++j) {
             const int p = limited(buf.pkl[j], K);
-            buf.pks[j] = std::floor((ratio - 1.0) * buf.inst[p] * binsPerRadian + 0.5);
+            buf.pks[j] = korvante::peakBinShift(ratio, buf.inst[p], N);
             buf.pkr[j] = rotation[p] + (ratio - 1.0) * buf.inst[p] * M;
             const double turn = buf.pkr[j];
             peak_phasor.set(j, {std::cos(turn), std::sin(turn)});
         }
-        for (int bin = 0; bin <= top; ++bin) {
-            const int j = limited(buf.own[bin], count - 1);
-            rotation[bin] = buf.pkr[j];
-            const double target = bin + buf.pks[j];
-            if (bin <= limit && target >= 0.0 && target <= K && target < 0.45 * N) {
-                // mag e^(i (ph + pkr)): the bin turned by its peak's rotation.
-                const std::complex<double> turned = double(buf.mag[bin]) * analysis_phasor.at(bin) * peak_phasor.at(j);
-                const int v = static_cast<int>(target);
-                buf.yr[v] += turned.real();
-                buf.yi[v] += turned.imag();
-            }
-        }
+        for (int bin = 0; bin <= top; ++bin) rotation[bin] = buf.pkr[limited(buf.own[bin], count - 1)];
+        const korvante::ShiftedBins shift{.owner = buf.own.data(), .binShift = buf.pks.data(), .peaks = count,
+                                          .top = top, .limit = limit, .last = K, .ceiling = kShiftCeiling * N};
+        // mag e^(i (ph + pkr)): the bin turned by its peak's rotation.
+        korvante::shiftBins(shift, buf.yr, buf.yi, [&](int bin, int j) {
+            return double(buf.mag[bin]) * analysis_phasor.at(bin) * peak_phasor.at(j);
+        });
     } else {
         rotation.clear(top + 1);
     }

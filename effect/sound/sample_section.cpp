@@ -1,6 +1,6 @@
 // The sample section: the ramps shared by both channels, then the per-channel routine, whose order of
 // work is dry delay, large-transform frame and queues, Studio engine, output stage.
-#include "effect/sound/dsp_math.h"
+#include "effect/sound/dsp/dsp_math.h"
 #include "effect/program/korvante_program.h"
 #include "effect/program/memory_map.h"
 
@@ -9,18 +9,24 @@ using korvante::wrap;
 
 namespace map = korvante::map;
 
-void KORVANTE_Program::sectionSample() {
+void KORVANTE_Program::sound_sample() {
     run_ramps();
     spl[0] = channel_process(left, spl[0]);
     spl[1] = channel_process(right, spl[1]);
 }
 
-KORVANTE_Program::Engine KORVANTE_Program::engine() const noexcept {
-    if (same(eng_now, 1.0)) return Engine::LD0;
-    if (same(eng_now, 2.0)) return Engine::PG;
-    if (same(eng_now, 3.0)) return Engine::Studio;
+// A value of slider 5 as an engine; anything that is not one of the engines' numbers is LD.
+KORVANTE_Program::Engine KORVANTE_Program::engine_of(double value) noexcept {
+    for (const Engine e : {Engine::LD0, Engine::PG, Engine::Studio})
+        if (same(value, static_cast<double>(e))) return e;
     return Engine::LD;
 }
+
+KORVANTE_Program::Engine KORVANTE_Program::engine() const noexcept { return engine_of(eng_now); }
+
+// Studio's latency is its reader's distance behind the input; the large transform's is one hop
+// short of its overlap-add span.
+int KORVANTE_Program::latency(Engine e) const noexcept { return e == Engine::Studio ? sz.ds : 2 * sz.m - 1; }
 
 // Fade-in after a reset (10 ms), engine switch (12 ms out, reset, 12 ms in), footswitch (10 ms) and
 // the output blend (10 ms for the main sound, 5 ms for the harmony).

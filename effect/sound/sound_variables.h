@@ -1,7 +1,9 @@
 #pragma once
-// The sound's program variables: the globals of the block and sample sections and the instance
-// record of one channel. Every one of them is listed by name in the program's name table
-// (named_variables.cpp); channel fields are named "left." or "right." followed by the field name.
+// The sound's program variables: the globals of the block and sample sections, the views of its
+// global buffers and the instance record of one channel. The audio thread owns all of them. Every
+// variable is listed by name in the program's name tables (effect/program/named_variables.cpp);
+// channel fields are named "left." or "right." followed by the field name. The buffers' base
+// variables and the views are bound from the program's buffer table (effect/program/buffer_table.h).
 #include "effect/sound/slots.h"
 #include "runtime/number.h"
 
@@ -35,13 +37,15 @@ struct SoundVariables {
     Var td, tfs, tmin, tmax, tw, tfft;
     // Per-frame scratch: frame maximum, peak counts, heap size.
     Var mx, npk, np, hn;
-    // Buffer base slots (effect/program/memory_map.h).
-    Var fb, fs, st, stn, in, wa, ws, mag, ph, pph, inst, rot, pkl, pks, pkr, own, yr, yi, pp, ppv, tgp,
-        magp, done, hv, hk, ola, oq, sin, sw, smag, sph, spph, soph, spk, snew, fci, fcs, fch, xob, xos,
-        dry, rot2, ola2, oq2, octd, tfb, trg, tx, tn, tlp, tk, harm, hdelay, scl, xoh, cuts, hact, hrt,
-        hkp;
-    // Base slots of the panel's and presets' tables.
-    Var fact_nm, tip_e, tip_r, snaps, pm_ulist, snapx, fact, factx, dmf, user_names;
+};
+
+// Views of the global buffers.
+struct SoundBuffers {
+    Slots fb, wa, ws, mag, ph, inst, pkl, pks, pkr, own, yr, yi;  // large transform
+    Slots pp, done, hv, hk;                                       // phase-gradient engine
+    Slots fs, sw, smag, sph, spk, snew;                           // Studio engine
+    Slots xob, cuts, scl;                                         // output stage, scales
+    Slots tfb, tx, tn, tlp, tk;                                   // tuner
 };
 
 // Views of one channel's buffers, bound by channel_bind.

@@ -6,9 +6,11 @@
 #include <algorithm>
 #include <cmath>
 
-#include "effect/sound/dsp_math.h"
 #include "effect/program/korvante_program.h"
 #include "effect/program/memory_map.h"
+#include "effect/sound/dsp/dsp_math.h"
+#include "effect/sound/dsp/packed_spectrum.h"
+#include "effect/sound/dsp/peaks.h"
 
 using korvante::kTwoPi;
 using korvante::princ;
@@ -29,12 +31,12 @@ double KORVANTE_Program::studio_process(Channel& c, double x) {
     return studio_read(c);
 }
 
-// The octave voice and the harmony sum come from the large transform (latency 2 m - 1); they are
-// delayed to the Studio latency ds.
+// The octave voice and the harmony sum come from the large transform; they are delayed to the
+// Studio engine's latency.
 void KORVANTE_Program::studio_align(Channel& c, double& octave, double& h) {
     const int mask = map::kDelayLine - 1;
     const int here = wrap(c.odp, map::kDelayLine);
-    const int back = (here - (sz.ds - (2 * sz.m - 1))) & mask;
+    const int back = (here - (latency(Engine::Studio) - latency(Engine::LD))) & mask;
     c.buf.octd[here] = octave;
     octave = c.buf.octd[back];
     c.buf.hdelay[here] = h;
@@ -54,15 +56,9 @@ void KORVANTE_Program::studio_frame(Channel& c, double ratio) {
     for (int i = 0; i < wrapAt; ++i) buf.fs[i] = buf.sw[i] * v.sin[oldest + i];
     for (int i = wrapAt; i < NS; ++i) buf.fs[i] = buf.sw[i] * v.sin[i - wrapAt];
     forward_transform(fs, NS);
+    const double* packed = buf.fs.data();
     for (int u = 0; u <= KS; ++u) {
-        double re = 0.0;
-        double im = 0.0;
-        if (u == 0) re = buf.fs[0];
-        else if (u == KS) re = buf.fs[1];
-        else {
-            re = buf.fs[2 * u];
-            im = fsign * buf.fs[2 * u + 1];
-        }
+        const auto [re, im] = korvante::unpackBin(packed, u, KS, fsign);
         buf.smag[u] = std::sqrt(re * re + im * im);
         buf.sph[u] = std::atan2(im, re);
     }
@@ -75,12 +71,7 @@ void KORVANTE_Program::studio_frame(Channel& c, double ratio) {
     if (!jsfx::truth(c.sframe)) {
         for (int u = 0; u <= KS; ++u) v.soph[u] = buf.sph[u];
     } else {
-        int count = 0;
-        for (int bin = 2; bin <= KS - 2; ++bin) {
-            const double s = buf.smag[bin];
-            if (s >= buf.smag[bin - 1] && s > buf.smag[bin + 1] && s >= buf.smag[bin - 2] && s > buf.smag[bin + 2])
-                buf.spk[count++] = bin;
-        }
+        const int count = korvante::findPeaks(buf.smag.data(), 2, KS - 2, korvante::kAnyPeak, buf.spk.data());
         np = count;
         if (count > 0) {
             for (int j = 0; j < count; ++j) {
@@ -89,11 +80,9 @@ void KORVANTE_Program::studio_frame(Channel& c, double ratio) {
                 const double e = princ(buf.sph[peak] - v.spph[peak] - w * HA);
                 buf.snew[j] = (e / HA + w) * hop + v.soph[peak];
             }
-            int j = 0;
-            for (int u = 0; u <= KS; ++u) {
-                while (j < count - 1 && u > (buf.spk[j] + buf.spk[j + 1]) / 2.0) ++j;
+            korvante::forEachOwnedBin(buf.spk.data(), count, KS, [&](int u, int j) {
                 v.soph[u] = buf.sph[u] - buf.sph[korvante::limited(buf.spk[j], KS)] + buf.snew[j];
-            }
+            });
         } else {
             for (int u = 0; u <= KS; ++u) v.soph[u] += kTwoPi * u / NS * hop;
         }

@@ -6,10 +6,11 @@
 #include <cmath>
 #include <numbers>
 
-#include "effect/sound/biquad_design.h"
-#include "effect/sound/dsp_math.h"
 #include "effect/program/korvante_program.h"
 #include "effect/program/memory_map.h"
+#include "effect/sound/dsp/biquad.h"
+#include "effect/sound/dsp/biquad_design.h"
+#include "effect/sound/dsp/dsp_math.h"
 #include "runtime/builtins_fft.h"
 
 using korvante::Slots;
@@ -23,18 +24,11 @@ constexpr int kHop = 256;                  // decimated samples between detectio
 constexpr double kSilence = 1e-7;          // mean power of a frame below which nothing is heard
 constexpr double kClarity = 0.8;           // the best key maximum must pass this to be a pitch
 constexpr double kNearBest = 0.9;          // the chosen maximum is the first this close to the best
-constexpr int kKeyMaxima = 64;
+constexpr int kKeyMaxima = map::kKeyMaxima;
+constexpr int kSectionCoefficients = map::kBiquadCoefficients;
 constexpr double kSmoothingCents = 40.0;   // closer estimates are smoothed, farther ones taken at once
 constexpr double kSmoothing = 0.4;         // share of the way moved, in log frequency
 constexpr int kMissesBeforeOff = 8;        // the ninth miss in a row turns the tuner off
-
-// One biquad step in transposed direct form II with coefficients b0, b1, b2, a1, a2 and two states.
-double biquad(const Slots& co, const Slots& s, double x) {
-    const double y = co[0] * x + s[0];
-    s[0] = co[1] * x - co[3] * y + s[1];
-    s[1] = co[2] * x - co[4] * y;
-    return y;
-}
 
 // Where the peak through the values p, q, r at lags L - 1, L, L + 1 lies, relative to L, within
 // half a lag. Near its peak the difference function of a periodic signal is a sum of cosines of the
@@ -121,13 +115,15 @@ Period choose_period(const Slots& nsdf, const Slots& keys, int minLag, int maxLa
 void KORVANTE_Program::design_tuner_filter() {
     const double w = korvante::kTwoPi * kCutoff / b.srate;
     for (int j = 0; j < 2; ++j)
-        korvante::lowPassSection(w, korvante::butterworthQ(4, j)).storeInto(buf.tlp.part(5 * j, 5));
+        korvante::lowPassSection(w, korvante::butterworthQ(4, j))
+            .storeInto(buf.tlp.part(kSectionCoefficients * j, kSectionCoefficients));
 }
 
 double KORVANTE_Program::tuner_prefilter(Channel& c, double x) {
     const Slots& states = c.buf.tlp_state;
-    const double y = biquad(buf.tlp.part(0, 5), states.part(0, 2), x);
-    return biquad(buf.tlp.part(5, 5), states.part(2, 2), y);
+    const double* co = buf.tlp.data();
+    const double y = korvante::biquadStep(korvante::BiquadCoefficients::load(co), states.part(0, 2), x);
+    return korvante::biquadStep(korvante::BiquadCoefficients::load(co + kSectionCoefficients), states.part(2, 2), y);
 }
 
 // One raw input sample of the channel: low-pass, keep every td-th sample, detect every kHop kept.

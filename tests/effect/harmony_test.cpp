@@ -8,7 +8,6 @@
 #include <limits>
 #include <span>
 
-#include "effect/program/memory_map.h"
 #include "sound_rig.h"
 #include "tone_analysis.h"
 
@@ -35,12 +34,17 @@ public:
 
     // Interval of voice v in semitones from the sounding note (the retune taken out of its ratio).
     double interval(int v) {
-        const double ratio = rig_.program().memory.at(map::hrt + static_cast<std::uint32_t>(v));
+        const double ratio = slot("left.hrt", v);
         return 12.0 * std::log2(ratio / rig_.var("rr"));
     }
-    bool active(int v) { return rig_.program().memory.at(map::hact + static_cast<std::uint32_t>(v)) != 0.0; }
+    bool active(int v) { return slot("left.hact", v) != 0.0; }
 
 private:
+    // Element i of the left channel's buffer whose base field is `field`.
+    double slot(const char* field, int i) {
+        return rig_.program().memory.at(static_cast<std::uint32_t>(rig_.var(field)) + static_cast<std::uint32_t>(i));
+    }
+
     SoundRig rig_{48000, 1};
 };
 

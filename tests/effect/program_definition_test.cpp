@@ -3,11 +3,13 @@
 // sliders.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "effect/program/buffer_table.h"
 #include "sound_rig.h"
 
 namespace korvante::test {
@@ -64,6 +66,21 @@ TEST(NamedVariables, EveryVariableOfTheSoundIsFoundByNameInOneSortedTable) {
     EXPECT_EQ(p.lookup("nothing"), nullptr);
 }
 
+// The panel's variables are named beside the sound's: listed in the same order, found by lookup.
+TEST(NamedVariables, ThePanelsVariablesShareTheProgramsNames) {
+    SoundRig rig;
+    auto& p = dynamic_cast<KORVANTE_Program&>(rig.program());
+    EXPECT_TRUE(p.names_unique());
+    std::vector<std::pair<std::string, double*>> listed;
+    p.enumerate(collect, &listed);
+    const auto sc = std::find_if(listed.begin(), listed.end(), [](const auto& e) { return e.first == "sc"; });
+    ASSERT_NE(sc, listed.end());
+    EXPECT_EQ(sc->second, &p.panel.sc.value);
+    EXPECT_EQ(p.lookup("sc"), &p.panel.sc.value);
+    EXPECT_EQ(p.lookup("tun_f"), &p.panel.tun_f.value);  // the panel's, not a channel's field
+    EXPECT_EQ(p.lookup("right.tun_f"), &p.right.tun_f.value);
+}
+
 TEST(NamedVariables, ResetClearsThemAll) {
     SoundRig rig;
     rig.process(sine(440, 0.5, 2048, 48000));
@@ -87,6 +104,22 @@ TEST(MemoryLayout, ChannelCopiesSitOneMegaslotApart) {
     }
     EXPECT_EQ(rig.var("left.tlp_state"), rig.var("tlp") + 10);
     EXPECT_EQ(rig.var("right.tlp_state"), rig.var("tlp") + 10 + 1048576);
+}
+
+// Every buffer of the table is where its base variables say, under its own name.
+TEST(MemoryLayout, BaseVariablesFollowTheBufferTable) {
+    SoundRig rig;
+    rig.process(silence(64));
+    for (const Buffer& b : buffers::kTable) {
+        SCOPED_TRACE(b.name);
+        if (b.variable != nullptr) {
+            EXPECT_EQ(rig.var(b.name), b.base);
+        }
+        if (b.perChannel) {
+            EXPECT_EQ(rig.var(std::string("left.") + b.name), b.base);
+            EXPECT_EQ(rig.var(std::string("right.") + b.name), b.base + map::kChannelOffset);
+        }
+    }
 }
 
 TEST(MemoryLayout, ScaleTableRowsFollowTheScaleSlider) {

@@ -13,6 +13,11 @@ namespace korvante {
 struct BiquadCoefficients {
     double b0, b1, b2, a1, a2;
 
+    // From five consecutive values in the order b0, b1, b2, a1, a2.
+    static BiquadCoefficients load(const double* values) noexcept {
+        return {values[0], values[1], values[2], values[3], values[4]};
+    }
+
     // Into five consecutive slots, in the order b0, b1, b2, a1, a2.
     void storeInto(const Slots& slots) const {
         slots[0] = b0;

@@ -1,0 +1,213 @@
+// The small signal-processing pieces the engines share, on tiny literal arrays: number helpers,
+// memory views, biquad design and step, peak search and ownership, packed bins, the spectral shift.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <complex>
+#include <limits>
+#include <numbers>
+#include <vector>
+
+#include "effect/sound/dsp/biquad.h"
+#include "effect/sound/dsp/biquad_design.h"
+#include "effect/sound/dsp/dsp_math.h"
+#include "effect/sound/dsp/packed_spectrum.h"
+#include "effect/sound/dsp/peaks.h"
+#include "effect/sound/dsp/spectral_shift.h"
+#include "effect/sound/slots.h"
+#include "runtime/memory.h"
+
+namespace korvante::test {
+namespace {
+
+constexpr double kPi = std::numbers::pi;
+constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+
+TEST(DspMath, PrincipalPhaseIsHalfOpenAtMinusPi) {
+    const struct {
+        double in, out;
+    } cases[] = {{0, 0}, {kPi + 0.1, -kPi + 0.1}, {-kPi + 0.1, -kPi + 0.1}, {2.5 * kPi, 0.5 * kPi},
+                 {-2.5 * kPi, -0.5 * kPi}, {1e-3, 1e-3}, {-7.0, -7.0 + 2 * kPi}, {40.0, 40.0 - 6 * 2 * kPi}};
+    for (const auto& c : cases) EXPECT_NEAR(princ(c.in), c.out, 1e-12) << c.in;
+}
+
+TEST(DspMath, RingPositionsAndLimitsStayInRange) {
+    EXPECT_EQ(wrap(0, 8), 0);
+    EXPECT_EQ(wrap(9.7, 8), 1);
+    EXPECT_EQ(wrap(-1, 8), 7);  // behind the start of the ring wraps to its end
+    EXPECT_EQ(wrap(-9, 8), 7);
+    EXPECT_EQ(wrap(kNaN, 8), 0);
+    EXPECT_EQ(wrap(1e300, 8), 0);
+    EXPECT_EQ(wrap(-std::numeric_limits<double>::infinity(), 8), 0);
+
+    EXPECT_EQ(limited(5.99995, 10), 6);  // the integer conversion of built-ins rounds nearly-whole values
+    EXPECT_EQ(limited(-3, 10), 0);
+    EXPECT_EQ(limited(12, 10), 10);
+    EXPECT_EQ(limited(kNaN, 10), 0);
+
+    EXPECT_TRUE(same(3.0, 3.000001));
+    EXPECT_FALSE(same(3.0, 3.0001));
+    EXPECT_EQ(approach(0.0, 1.0, 0.3), 0.3);
+    EXPECT_EQ(approach(0.9, 1.0, 0.3), 1.0);  // never passes the target
+    EXPECT_EQ(approach(0.1, -1.0, 0.3), 0.1 - 0.3);
+    EXPECT_EQ(approach(-0.9, -1.0, 0.3), -1.0);
+}
+
+TEST(SlotsView, MapsToProgramMemoryAndStoresByTheStoreRule) {
+    jsfx::ProgramMemory memory(64);
+    const Slots view(memory, 10, 8);
+    const Slots part = view.part(2, 4);
+    part[0] = 5.0;
+    EXPECT_EQ(memory.data()[12], 5.0);
+    part[1] = 1e-310;  // below the smallest stored magnitude
+    part[2] = kNaN;
+    EXPECT_EQ(memory.data()[13], 0.0);
+    EXPECT_EQ(memory.data()[14], 0.0);
+
+    for (int i = 0; i < 8; ++i) view[i] = i + 1.0;
+    view.part(4, 4).clear(100);  // at most the view
+    EXPECT_EQ(memory.data()[13], 4.0);
+    EXPECT_EQ(memory.data()[14], 0.0);
+    EXPECT_EQ(memory.data()[17], 0.0);
+    EXPECT_EQ(memory.data()[18], 0.0);  // past the view: untouched (was never written)
+    memory.data()[18] = 9.0;
+    view.clear(-3);
+    view.part(6, 2).clear(8);
+    EXPECT_EQ(memory.data()[10], 1.0);
+    EXPECT_EQ(memory.data()[18], 9.0);
+}
+
+// Gain of a section at angle w per sample.
+double gainAt(const BiquadCoefficients& c, double w) {
+    const std::complex<double> z = std::polar(1.0, -w);
+    return std::abs((c.b0 + c.b1 * z + c.b2 * z * z) / (1.0 + c.a1 * z + c.a2 * z * z));
+}
+
+TEST(BiquadDesign, ButterworthSectionsPassTheirBandAndMeetAtTheCorner) {
+    EXPECT_NEAR(butterworthQ(2, 0), std::sqrt(0.5), 1e-12);
+    EXPECT_NEAR(butterworthQ(4, 0), 1.3065630, 1e-6);  // the pole pair nearest the axis first
+    EXPECT_NEAR(butterworthQ(4, 1), 0.5411961, 1e-6);
+
+    const double corner = 2 * kPi * 1000 / 48000;
+    const BiquadCoefficients low = lowPassSection(corner, butterworthQ(2, 0));
+    const BiquadCoefficients high = highPassSection(corner, butterworthQ(2, 0));
+    EXPECT_NEAR(gainAt(low, 0.0), 1.0, 1e-12);
+    EXPECT_NEAR(gainAt(low, kPi), 0.0, 1e-12);
+    EXPECT_NEAR(gainAt(high, 0.0), 0.0, 1e-12);
+    EXPECT_NEAR(gainAt(high, kPi), 1.0, 1e-12);
+    EXPECT_NEAR(gainAt(low, corner), std::sqrt(0.5), 1e-9);
+    EXPECT_NEAR(gainAt(high, corner), std::sqrt(0.5), 1e-9);
+    EXPECT_EQ(low.b0, low.b2);
+    EXPECT_EQ(high.b0, high.b2);
+
+    jsfx::ProgramMemory memory(16);
+    low.storeInto(Slots(memory, 3, 5));
+    EXPECT_EQ(memory.data()[3], low.b0);
+    EXPECT_EQ(memory.data()[6], low.a1);
+    EXPECT_EQ(BiquadCoefficients::load(memory.data() + 3).a2, low.a2);
+}
+
+TEST(BiquadStep, FollowsTheDifferenceEquationAndKeepsItsStates) {
+    // y = x + 0.5 x' - 0.25 y'' : impulse response 1, 0.5, -0.25, -0.125, 0.0625.
+    const BiquadCoefficients c{1.0, 0.5, 0.0, 0.0, 0.25};
+    jsfx::ProgramMemory memory(8);
+    const Slots state(memory, 2, 2);
+    const double expected[] = {1.0, 0.5, -0.25, -0.125, 0.0625};
+    for (int i = 0; i < 5; ++i) EXPECT_DOUBLE_EQ(biquadStep(c, state, i == 0 ? 1.0 : 0.0), expected[i]) << i;
+
+    // States that would fall below the smallest stored magnitude are stored as 0.
+    const BiquadCoefficients tiny{1.0, 1e-300, 0.0, 0.0, 0.0};
+    state.clear(2);
+    state[0] = 0.5;
+    EXPECT_EQ(biquadStep(tiny, state, 1e-10), 0.5 + 1e-10);
+    EXPECT_EQ(memory.data()[2], 0.0);
+}
+
+TEST(PeakSearch, FindsStrictLocalMaximaOverTwoNeighboursAboveTheThreshold) {
+    //                          0  1  2  3  4  5  6  7  8  9 10 11 12 13 14
+    const double magnitudes[] = {0, 0, 1, 4, 1, 0, 2, 2, 0, 0, 3, 0, 5, 0, 0};
+    double peaks[16] = {};
+    // Of the plateau 6-7 the upper bin is the peak (equal below is allowed, equal above is not); bins
+    // 10 and 12 are within two bins of each other, so only 12 is.
+    int count = findPeaks(magnitudes, 2, 12, kAnyPeak, peaks);
+    ASSERT_EQ(count, 3);
+    EXPECT_EQ(peaks[0], 3);
+    EXPECT_EQ(peaks[1], 7);
+    EXPECT_EQ(peaks[2], 12);
+
+    count = findPeaks(magnitudes, 2, 12, 2.0, peaks);  // the threshold is strict
+    ASSERT_EQ(count, 2);
+    EXPECT_EQ(peaks[0], 3);
+    EXPECT_EQ(peaks[1], 12);
+
+    const double withNaN[] = {0, 0, kNaN, 0, 0, 1, 0, 0};
+    EXPECT_EQ(findPeaks(withNaN, 2, 5, kAnyPeak, peaks), 1);
+    EXPECT_EQ(peaks[0], 5);
+}
+
+TEST(PeakSearch, EachBinBelongsToTheNearestPeakTiesToTheLowerOne) {
+    const double peaks[] = {2, 6, 9};
+    std::vector<int> owner;
+    forEachOwnedBin(peaks, 3, 11, [&](int bin, int j) {
+        EXPECT_EQ(bin, static_cast<int>(owner.size()));
+        owner.push_back(j);
+    });
+    EXPECT_EQ(owner, (std::vector<int>{0, 0, 0, 0, 0, 1, 1, 1, 2, 2, 2, 2}));  // bin 4 half-way: lower
+
+    owner.clear();
+    forEachOwnedBin(peaks, 1, 3, [&](int, int j) { owner.push_back(j); });
+    EXPECT_EQ(owner, (std::vector<int>{0, 0, 0, 0}));
+}
+
+TEST(PackedSpectrum, UnpacksFirstLastAndInnerBins) {
+    // A transform of length 6: bins 0 to 3.
+    const double packed[] = {1.0, 9.0, 2.0, 3.0, 4.0, 5.0};
+    const Bin b0 = unpackBin(packed, 0, 3, -1.0);
+    const Bin b1 = unpackBin(packed, 1, 3, -1.0);
+    const Bin b2 = unpackBin(packed, 2, 3, 1.0);
+    const Bin b3 = unpackBin(packed, 3, 3, -1.0);
+    EXPECT_EQ(b0.re, 1.0);
+    EXPECT_EQ(b0.im, 0.0);
+    EXPECT_EQ(b1.re, 2.0);
+    EXPECT_EQ(b1.im, -3.0);
+    EXPECT_EQ(b2.re, 4.0);
+    EXPECT_EQ(b2.im, 5.0);
+    EXPECT_EQ(b3.re, 9.0);
+    EXPECT_EQ(b3.im, 0.0);
+}
+
+TEST(SpectralShift, PeaksMoveByWholeBinsRoundedHalfUp) {
+    const int n = 64;
+    const double bin = 2 * kPi / n;  // one bin's frequency
+    EXPECT_EQ(peakBinShift(2.0, 10 * bin, n), 10.0);
+    EXPECT_EQ(peakBinShift(0.5, 10 * bin, n), -5.0);
+    EXPECT_EQ(peakBinShift(1.3, 2 * bin, n), 1.0);   // +0.6
+    EXPECT_EQ(peakBinShift(1.2, 2 * bin, n), 0.0);   // +0.4
+    EXPECT_EQ(peakBinShift(0.8, 2 * bin, n), 0.0);   // -0.4
+    EXPECT_EQ(peakBinShift(0.7, 2 * bin, n), -1.0);  // -0.6
+    EXPECT_EQ(peakBinShift(1.0, 30 * bin, n), 0.0);
+}
+
+TEST(SpectralShift, BinsFollowTheirPeakWithinLimitAndRange) {
+    // Bins 0..7; peak 0 (owning bins 0-3) moves by +2, peak 1 (bins 4-7) by -5.
+    const double owner[] = {0, 0, 0, 0, 1, 1, 1, 1};
+    const double shift[] = {2, -5};
+    const ShiftedBins s{.owner = owner, .binShift = shift, .peaks = 2, .top = 7, .limit = 6, .last = 7, .ceiling = 5};
+    std::vector<double> re(8, 0.0), im(8, 0.0);
+    shiftBins(s, re.data(), im.data(), [](int b, int j) { return std::complex<double>(b + 1.0, 10.0 * j); });
+    // Bin 0 -> 2, 1 -> 3, 2 -> 4; bin 3 -> 5 is at the ceiling; bin 4 -> -1 is below the spectrum;
+    // 5 -> 0, 6 -> 1; bin 7 is above the limit.
+    EXPECT_EQ(re, (std::vector<double>{6, 7, 1, 2, 3, 0, 0, 0}));
+    EXPECT_EQ(im, (std::vector<double>{10, 10, 0, 0, 0, 0, 0, 0}));
+
+    // Two bins landing on one target add up; an owner index past the last peak means the last peak.
+    const double crowded[] = {0, 5};
+    const double toOne[] = {1, 0};
+    const ShiftedBins t{.owner = crowded, .binShift = toOne, .peaks = 2, .top = 1, .limit = 1, .last = 7, .ceiling = 8};
+    std::vector<double> r2(8, 0.0), i2(8, 0.0);
+    shiftBins(t, r2.data(), i2.data(), [](int, int) { return std::complex<double>(1.0, 0.0); });
+    EXPECT_EQ(r2, (std::vector<double>{0, 2, 0, 0, 0, 0, 0, 0}));
+}
+
+}  // namespace
+}  // namespace korvante::test
