@@ -45,14 +45,17 @@ int PanelLayout::rowAt(int x, int y) const noexcept {
     return -1;
 }
 
-PanelLayout layoutPanel(const Menu& menu, const MenuMetrics& m, text::GlyphCache& font, int maxWidth) {
+PanelLayout layoutPanel(const Menu& menu, const MenuMetrics& m, text::GlyphCache& font, int maxWidth,
+                        int maxHeight) {
     PanelLayout layout;
     int labels = 0;
     int y = m.border + m.padding;
     for (const MenuEntry& e : menu.entries) {
         const bool separator = e.kind == MenuEntry::Kind::separator;
-        layout.rows.push_back({y, separator ? m.separatorHeight : m.rowHeight});
-        y += layout.rows.back().height;
+        const int height = separator ? m.separatorHeight : m.rowHeight;
+        if (y + height + m.padding + m.border > maxHeight) break;
+        layout.rows.push_back({y, height});
+        y += height;
         if (!separator) labels = std::max(labels, text::runText(&font, e.label, {}, 0, nullptr).width);
     }
     layout.height = y + m.padding + m.border;

@@ -37,13 +37,15 @@ struct MenuRow {
 struct PanelLayout {
     int width = 0;
     int height = 0;
-    std::vector<MenuRow> rows;  // one per entry, in order
+    std::vector<MenuRow> rows;  // one per entry, in order, for as many entries as fit
 
     // The entry whose row holds (x, y) (panel pixels), or -1 over the border, the padding or outside.
     int rowAt(int x, int y) const noexcept;
 };
 
-// The panel fits its widest label, but no more than maxWidth.
-PanelLayout layoutPanel(const Menu& menu, const MenuMetrics& metrics, text::GlyphCache& font, int maxWidth);
+// The panel fits its widest label, but no more than maxWidth. It holds the entries that fit in
+// maxHeight; the rest are left out (a menu taller than the screen is cut at its bottom).
+PanelLayout layoutPanel(const Menu& menu, const MenuMetrics& metrics, text::GlyphCache& font, int maxWidth,
+                        int maxHeight);
 
 }  // namespace jsfx::view

@@ -16,7 +16,7 @@ MenuSession::MenuSession(const Menu& menu, int x, int y, MenuArea screen, double
 MenuPanel MenuSession::makePanel(const Menu& menu) {
     MenuPanel panel;
     panel.menu = &menu;
-    panel.layout = layoutPanel(menu, metrics_, font_, std::max(screen_.width, metrics_.minWidth));
+    panel.layout = layoutPanel(menu, metrics_, font_, std::max(screen_.width, metrics_.minWidth), screen_.height);
     return panel;
 }
 
@@ -65,7 +65,7 @@ void MenuSession::openSubmenu(std::size_t parent, int entry) {
 
 void MenuSession::moveHighlight(std::size_t panel, int step) noexcept {
     MenuPanel& p = panels_[panel];
-    const int count = static_cast<int>(p.menu->entries.size());
+    const int count = static_cast<int>(p.layout.rows.size());
     int next = p.hover < 0 && step < 0 ? count : p.hover;
     for (int n = 0; n < count; ++n) {
         next = ((next + step) % count + count) % count;

@@ -87,6 +87,17 @@ TEST(MenuPopup, StaysOnTheScreenAndFlipsSubmenusLeftAtItsEdge) {
     narrow.pointerMoved(centreOf(narrow, 0, 3).x, centreOf(narrow, 0, 3).y);
     ASSERT_EQ(narrow.panels().size(), 2u);
     EXPECT_GE(narrow.panels()[1].x, 0);
+
+    // A menu taller than the screen is cut at the screen's bottom; the keys stay among the rows shown.
+    std::string items;
+    for (int i = 1; i <= 1000; ++i) items += "item " + std::to_string(i) + "|";
+    const Menu tall = parseMenuText(items);
+    MenuSession t(tall, 0, 100, screen, 1);
+    EXPECT_GE(t.panels()[0].y, 0);
+    EXPECT_LE(t.panels()[0].y + t.panels()[0].layout.height, 240);
+    t.keyPressed(Key::up);
+    t.keyPressed(Key::enter);
+    EXPECT_EQ(t.result(), static_cast<int>(t.panels()[0].layout.rows.size()));
 }
 
 // What the user does, step by step; pointer steps name a panel and an entry of it, or -1 for a
