@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The editor end to end on a virtual X display of its own: `korvante editor` opens the plug-in's
 # window at its base size, pointer clicks, keys and window resizes from xdotool reach the program,
-# the state survives a closing, and opening and closing the editor 100 times in one process leaves
+# the pop-up menu's submenu items are chosen with the pointer and the keys at scale 1 and 2, the
+# state survives a closing, and opening and closing the editor 100 times in one process leaves
 # no window, connection or run-loop registration behind.
 #   editor_x11_test.sh KORVANTE_HOST PROBE_MODULE KORVANTE_BUNDLE
 # Exit 77 (skipped) without Xvfb or xdotool.
