@@ -8,13 +8,12 @@
 // The window never runs a loop or a thread of its own. Its owner watches eventFd() (on X11 the
 // connection to the display; -1 where the OS delivers events to the thread's message loop) and calls
 // processEvents() when it is readable, from the UI thread that created the window. Events reach the
-// handler from inside processEvents() (and from inside popupMenu(), which runs a short loop of its
-// own until the menu closes).
+// handler from inside processEvents(), and while a PopupLayer is open the owner's exposes and sizes
+// reach it from inside PopupLayer::nextEvent().
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
-#include <vector>
 
 namespace platform {
 
@@ -56,14 +55,30 @@ struct WindowEvent {
 
 enum class WindowCursor { arrow, sizeHorizontal, sizeVertical, sizeAll, hand };
 
-// One entry of a pop-up menu as the window draws it.
-struct PopupItem {
-    std::string label;
-    int id = 0;           // returned when chosen; 0 for separators and submenu titles
-    bool separator = false;
-    bool checked = false;
-    bool disabled = false;
-    std::vector<PopupItem> submenu;  // not empty: this item opens it
+struct ScreenPoint {
+    int x = 0, y = 0;
+};
+struct ScreenRect {
+    int x = 0, y = 0, width = 0, height = 0;
+};
+
+// Borderless windows above all others, for a pop-up menu and its submenus: the platform only shows
+// the pixels it is given and reports input; what is drawn and what the input means is the caller's.
+// While the layer exists it holds the pointer and the keyboard, so every press, release, motion and
+// key arrives from nextEvent() wherever the pointer is, with positions in screen pixels.
+class PopupLayer {
+public:
+    virtual ~PopupLayer() = default;
+    // The screen area popups should stay inside.
+    virtual ScreenRect screen() const = 0;
+    // Shows popup `index` (0 the first, each further one above the last) at `where` with
+    // where.width x where.height pixels of 0xAARRGGBB (alpha ignored), `span` pixels per row.
+    // The pixels are copied; showing an index again moves and repaints it.
+    virtual void show(int index, ScreenRect where, const std::uint32_t* pixels, int span) = 0;
+    // Hides popup `index` and every one above it.
+    virtual void hideFrom(int index) = 0;
+    // Waits for the next buttonPress, buttonRelease, motion or keyPress.
+    virtual WindowEvent nextEvent() = 0;
 };
 
 // The kind of parent window createChild takes, in the plug-in interface's words: "X11EmbedWindowID"
@@ -95,8 +110,11 @@ public:
     virtual void setCursor(WindowCursor cursor) = 0;
     virtual void takeFocus() = 0;
     virtual unsigned modifiers() const = 0;
-    // Shows a menu at (x, y) window pixels and waits for the choice: an item id, or 0.
-    virtual int popupMenu(const std::vector<PopupItem>& items, int x, int y) = 0;
+    // Where the window's pixel (x, y) is on the screen.
+    virtual ScreenPoint toScreen(int x, int y) const = 0;
+    // Opens a popup layer over the screen; nothing when the pointer and keyboard cannot be had (another
+    // program holds them).
+    virtual std::unique_ptr<PopupLayer> openPopupLayer() = 0;
     // X resources still held by this process's connection (for tests); -1 where unknown.
     virtual int openResourceCount() const { return -1; }
 };

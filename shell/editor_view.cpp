@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "gfx/gfx.h"
+#include "gfx/view/menu_popup.h"
 #include "gfx/view/view_trace.h"
 #include "platform/clock.h"
 #include "platform/file_dialog.h"
@@ -48,20 +49,6 @@ view::MouseButton buttonOf(int x11Button) {
 view::Key keyOf(platform::WindowKey key) {
     // The two enumerations list the same keys in the same order.
     return static_cast<view::Key>(static_cast<int>(key));
-}
-
-std::vector<platform::PopupItem> popupItems(const view::Menu& menu) {
-    std::vector<platform::PopupItem> items;
-    for (const view::MenuEntry& e : menu.entries) {
-        platform::PopupItem& item = items.emplace_back();
-        item.label = e.label;
-        item.id = e.id;
-        item.checked = e.checked;
-        item.disabled = e.disabled;
-        item.separator = e.kind == view::MenuEntry::Kind::separator;
-        if (e.submenu) item.submenu = popupItems(*e.submenu);
-    }
-    return items;
 }
 
 }  // namespace
@@ -241,8 +228,10 @@ void View::takeFocus() { window_->takeFocus(); }
 int View::popupMenu(const view::Menu& menu, double x, double y) {
     if (!window_) return 0;
     const double scale = frameScale();
-    const int chosen = window_->popupMenu(popupItems(menu), static_cast<int>(std::lround(x * scale)),
-                                          static_cast<int>(std::lround(y * scale)));
+    const platform::ScreenPoint at =
+        window_->toScreen(static_cast<int>(std::lround(x * scale)), static_cast<int>(std::lround(y * scale)));
+    int chosen = 0;
+    if (const auto layer = window_->openPopupLayer()) chosen = view::runPopupMenu(*layer, menu, at.x, at.y, scale);
     // The button that opened the menu was released inside it.
     core_->mouseCancel();
     return chosen;

@@ -2,6 +2,24 @@
 
 namespace jsfx::view {
 
+Menu::Menu() = default;
+Menu::Menu(Menu&&) noexcept = default;
+Menu& Menu::operator=(Menu&&) noexcept = default;
+
+Menu::~Menu() {
+    std::vector<std::unique_ptr<Menu>> pending;
+    const auto detach = [&pending](Menu& menu) {
+        for (MenuEntry& e : menu.entries)
+            if (e.submenu) pending.push_back(std::move(e.submenu));
+    };
+    detach(*this);
+    while (!pending.empty()) {
+        const std::unique_ptr<Menu> menu = std::move(pending.back());
+        pending.pop_back();
+        detach(*menu);
+    }  // each goes with no submenu left under it
+}
+
 Menu parseMenuText(std::string_view text) {
     Menu root;
     std::vector<Menu*> open{&root};  // the menu each new entry joins is open.back()

@@ -14,6 +14,13 @@ struct MenuEntry;
 
 struct Menu {
     std::vector<MenuEntry> entries;
+
+    Menu();
+    Menu(Menu&&) noexcept;
+    Menu& operator=(Menu&&) noexcept;
+    // Takes nested submenus apart level by level: a text may nest them arbitrarily deep, and
+    // destroying them recursively would run out of stack.
+    ~Menu();
 };
 
 struct MenuEntry {

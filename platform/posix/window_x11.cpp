@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #include "platform/window.h"
 
@@ -170,7 +171,18 @@ public:
 
     unsigned modifiers() const override { return modifiers_; }
 
-    int popupMenu(const std::vector<PopupItem>& items, int x, int y) override;
+    ScreenPoint toScreen(int x, int y) const override;
+    std::unique_ptr<PopupLayer> openPopupLayer() override;
+
+    // For the popup layer: the connection, the events meant for this window while a menu holds the
+    // input, and the input the menu took.
+    Display* display() const noexcept { return display_; }
+    void dispatchWhilePopup(XEvent& event) {
+        if (event.xany.window != window_) return;
+        if (event.type == Expose || event.type == ConfigureNotify || event.type == DestroyNotify) dispatch(event);
+    }
+    // The buttons and keys held when the menu opened were released inside it.
+    void releasedByPopup() noexcept { modifiers_ = 0; }
 
 private:
     void createImage(int width, int height) {
@@ -324,147 +336,164 @@ private:
     std::size_t currentCursor_ = 0;
 };
 
-// One line of a shown menu: submenus are shown inline, their items indented under their title.
-struct MenuLine {
-    const PopupItem* item;
-    int depth;
-};
+// The pop-up windows of a menu. The pointer and keyboard are grabbed on the root window, so every
+// press, release, motion and key reaches the layer with root (screen) coordinates wherever it happens.
+class X11PopupLayer final : public PopupLayer {
+public:
+    explicit X11PopupLayer(X11Window& owner) : owner_(owner), display_(owner.display()) {}
 
-void flatten(const std::vector<PopupItem>& items, int depth, std::vector<MenuLine>& out) {
-    for (const PopupItem& item : items) {
-        out.push_back({&item, depth});
-        if (!item.submenu.empty()) flatten(item.submenu, depth + 1, out);
+    // False when another client holds the pointer or keyboard.
+    bool grab() {
+        const ::Window root = DefaultRootWindow(display_);
+        pointerGrabbed_ = XGrabPointer(display_, root, False, ButtonPressMask | ButtonReleaseMask | PointerMotionMask,
+                                       GrabModeAsync, GrabModeAsync, None, None, CurrentTime) == GrabSuccess;
+        keyboardGrabbed_ =
+            XGrabKeyboard(display_, root, False, GrabModeAsync, GrabModeAsync, CurrentTime) == GrabSuccess;
+        return pointerGrabbed_ && keyboardGrabbed_;
     }
-}
 
-int X11Window::popupMenu(const std::vector<PopupItem>& items, int x, int y) {
-    std::vector<MenuLine> lines;
-    flatten(items, 0, lines);
-    if (lines.empty()) return 0;
-    constexpr int kLineHeight = 20, kPad = 6, kIndent = 14, kCheck = 16;
-    XFontStruct* font = XLoadQueryFont(display_, "fixed");
-    int width = 80;
-    for (const MenuLine& line : lines) {
-        const auto& label = line.item->label;
-        const int text = font ? XTextWidth(font, label.c_str(), static_cast<int>(label.size()))
-                              : static_cast<int>(label.size()) * 8;
-        width = std::max(width, 2 * kPad + kCheck + line.depth * kIndent + text);
+    ~X11PopupLayer() override {
+        hideFrom(0);
+        if (keyboardGrabbed_) XUngrabKeyboard(display_, CurrentTime);
+        if (pointerGrabbed_) XUngrabPointer(display_, CurrentTime);
+        XFlush(display_);
+        owner_.releasedByPopup();
     }
-    const int height = static_cast<int>(lines.size()) * kLineHeight + 2;
 
-    int rootX = 0, rootY = 0;
-    ::Window child = 0;
-    XTranslateCoordinates(display_, window_, DefaultRootWindow(display_), x, y, &rootX, &rootY, &child);
-    XSetWindowAttributes attributes{};
-    attributes.override_redirect = True;
-    attributes.background_pixel = WhitePixel(display_, DefaultScreen(display_));
-    attributes.event_mask = ExposureMask | ButtonPressMask | ButtonReleaseMask | PointerMotionMask | KeyPressMask;
-    const ::Window popup = XCreateWindow(display_, DefaultRootWindow(display_), rootX, rootY,
-                                         static_cast<unsigned>(width), static_cast<unsigned>(height), 1,
-                                         CopyFromParent, InputOutput, CopyFromParent,
-                                         CWOverrideRedirect | CWBackPixel | CWEventMask, &attributes);
-    GC gc = XCreateGC(display_, popup, 0, nullptr);
-    if (font) XSetFont(display_, gc, font->fid);
-    XMapRaised(display_, popup);
-    XGrabPointer(display_, popup, False, ButtonPressMask | ButtonReleaseMask | PointerMotionMask, GrabModeAsync,
-                 GrabModeAsync, None, None, CurrentTime);
-    XGrabKeyboard(display_, popup, False, GrabModeAsync, GrabModeAsync, CurrentTime);
+    ScreenRect screen() const override {
+        const int s = DefaultScreen(display_);
+        return {0, 0, DisplayWidth(display_, s), DisplayHeight(display_, s)};
+    }
 
-    const unsigned long black = BlackPixel(display_, DefaultScreen(display_));
-    const unsigned long white = WhitePixel(display_, DefaultScreen(display_));
-    int hover = -1;
-    auto selectable = [&](int i) {
-        return i >= 0 && i < static_cast<int>(lines.size()) && lines[static_cast<std::size_t>(i)].item->id > 0 &&
-               !lines[static_cast<std::size_t>(i)].item->disabled;
-    };
-    auto paint = [&] {
-        for (std::size_t i = 0; i < lines.size(); ++i) {
-            const MenuLine& line = lines[i];
-            const int top = 1 + static_cast<int>(i) * kLineHeight;
-            const bool lit = static_cast<int>(i) == hover && selectable(hover);
-            XSetForeground(display_, gc, lit ? black : white);
-            XFillRectangle(display_, popup, gc, 0, top, static_cast<unsigned>(width), kLineHeight);
-            XSetForeground(display_, gc, lit ? white : black);
-            const int left = kPad + line.depth * kIndent;
-            if (line.item->separator) {
-                XDrawLine(display_, popup, gc, left, top + kLineHeight / 2, width - kPad, top + kLineHeight / 2);
+    void show(int index, ScreenRect where, const std::uint32_t* pixels, int span) override {
+        if (index < 0 || where.width < 1 || where.height < 1) return;
+        const auto i = static_cast<std::size_t>(index);
+        if (popups_.size() <= i) popups_.resize(i + 1);
+        Popup& p = popups_[i];
+        const auto w = static_cast<unsigned>(where.width), h = static_cast<unsigned>(where.height);
+        if (!p.window) {
+            XSetWindowAttributes attributes{};
+            attributes.override_redirect = True;
+            attributes.save_under = True;
+            attributes.background_pixmap = None;
+            attributes.event_mask = ExposureMask;
+            p.window = XCreateWindow(display_, DefaultRootWindow(display_), where.x, where.y, w, h, 0, CopyFromParent,
+                                     InputOutput, CopyFromParent,
+                                     CWOverrideRedirect | CWSaveUnder | CWBackPixmap | CWEventMask, &attributes);
+            XMapRaised(display_, p.window);
+        } else if (p.where.x != where.x || p.where.y != where.y || p.where.width != where.width ||
+                   p.where.height != where.height) {
+            XMoveResizeWindow(display_, p.window, where.x, where.y, w, h);
+            XRaiseWindow(display_, p.window);
+        }
+        p.where = where;
+        p.pixels.resize(static_cast<std::size_t>(where.width) * static_cast<std::size_t>(where.height));
+        for (int y = 0; y < where.height; ++y)
+            std::copy_n(pixels + static_cast<std::ptrdiff_t>(y) * span, where.width,
+                        p.pixels.begin() + static_cast<std::ptrdiff_t>(y) * where.width);
+        paint(p);
+    }
+
+    void hideFrom(int index) override {
+        for (std::size_t i = static_cast<std::size_t>(std::max(index, 0)); i < popups_.size(); ++i)
+            XDestroyWindow(display_, popups_[i].window);
+        if (static_cast<std::size_t>(std::max(index, 0)) < popups_.size())
+            popups_.resize(static_cast<std::size_t>(std::max(index, 0)));
+        XFlush(display_);
+    }
+
+    WindowEvent nextEvent() override {
+        while (true) {
+            XEvent event;
+            XNextEvent(display_, &event);
+            WindowEvent e{WindowEvent::Type::motion};
+            switch (event.type) {
+            case ButtonPress:
+            case ButtonRelease:
+                if (event.xbutton.button > 3) continue;  // wheels: a menu does not scroll
+                e.type = event.type == ButtonPress ? WindowEvent::Type::buttonPress : WindowEvent::Type::buttonRelease;
+                e.button = static_cast<int>(event.xbutton.button);
+                e.x = event.xbutton.x_root;
+                e.y = event.xbutton.y_root;
+                e.modifiers = modifiersOf(event.xbutton.state);
+                return e;
+            case MotionNotify:
+                e.x = event.xmotion.x_root;
+                e.y = event.xmotion.y_root;
+                e.modifiers = modifiersOf(event.xmotion.state);
+                return e;
+            case KeyPress:
+                e.type = WindowEvent::Type::keyPress;
+                e.key = keyOf(XLookupKeysym(&event.xkey, 0));
+                e.modifiers = modifiersOf(event.xkey.state);
+                return e;
+            case Expose:
+                if (event.xexpose.count != 0) continue;
+                if (Popup* p = popupOf(event.xexpose.window)) {
+                    paint(*p);
+                    continue;
+                }
+                owner_.dispatchWhilePopup(event);
+                continue;
+            default:
+                // The owner's sizes and its destruction still count; its input waits for the menu.
+                owner_.dispatchWhilePopup(event);
                 continue;
             }
-            if (line.item->checked) XFillRectangle(display_, popup, gc, left + 3, top + 7, 6, 6);
-            const auto& label = line.item->label;
-            // Submenu titles and disabled items in grey (a TrueColor pixel is 0xRRGGBB).
-            if (line.item->disabled || !line.item->submenu.empty()) XSetForeground(display_, gc, 0x808080);
-            XDrawString(display_, popup, gc, left + kCheck, top + 14, label.c_str(), static_cast<int>(label.size()));
-        }
-        XFlush(display_);
-    };
-
-    auto lineAt = [&](int px, int py) { return px >= 0 && px < width && py >= 1 ? (py - 1) / kLineHeight : -1; };
-    int chosen = 0;
-    bool open = true;
-    // The release of the press that opened the menu chooses nothing unless the pointer moved first.
-    bool armed = false;
-    while (open) {
-        XEvent event;
-        XNextEvent(display_, &event);
-        if (event.xany.window != popup) {
-            // The editor's own events wait; pixels it must show again are shown after the menu.
-            if (event.type == Expose || event.type == ConfigureNotify) dispatch(event);
-            continue;
-        }
-        switch (event.type) {
-        case Expose: paint(); break;
-        case MotionNotify: {
-            const int line = lineAt(event.xmotion.x, event.xmotion.y);
-            armed = true;
-            if (line != hover) {
-                hover = line;
-                paint();
-            }
-            break;
-        }
-        case ButtonPress: armed = true; break;
-        case ButtonRelease: {
-            if (!armed) break;
-            const int line = lineAt(event.xbutton.x, event.xbutton.y);
-            if (selectable(line)) {
-                chosen = lines[static_cast<std::size_t>(line)].item->id;
-                open = false;
-            } else if (line < 0 || line >= static_cast<int>(lines.size())) {
-                open = false;  // released outside: nothing chosen
-            }
-            break;
-        }
-        case KeyPress: {
-            const KeySym sym = XLookupKeysym(&event.xkey, 0);
-            if (sym == XK_Escape) open = false;
-            else if (sym == XK_Return && selectable(hover)) {
-                chosen = lines[static_cast<std::size_t>(hover)].item->id;
-                open = false;
-            } else if (sym == XK_Down || sym == XK_Up) {
-                const int step = sym == XK_Down ? 1 : -1;
-                int next = hover;
-                for (std::size_t n = 0; n < lines.size(); ++n) {
-                    next = (next + step + static_cast<int>(lines.size())) % static_cast<int>(lines.size());
-                    if (selectable(next)) break;
-                }
-                hover = next;
-                paint();
-            }
-            break;
-        }
-        default: break;
         }
     }
-    XUngrabKeyboard(display_, CurrentTime);
-    XUngrabPointer(display_, CurrentTime);
-    XFreeGC(display_, gc);
-    XDestroyWindow(display_, popup);
-    if (font) XFreeFont(display_, font);
-    XFlush(display_);
-    // The pressed button's release went to the menu: the editor sees it as released.
-    modifiers_ = 0;
-    return chosen;
+
+private:
+    struct Popup {
+        ::Window window = 0;
+        ScreenRect where;
+        std::vector<std::uint32_t> pixels;
+    };
+
+    Popup* popupOf(::Window window) {
+        for (Popup& p : popups_)
+            if (p.window == window) return &p;
+        return nullptr;
+    }
+
+    void paint(Popup& p) {
+        const int screen = DefaultScreen(display_);
+        Visual* visual = DefaultVisual(display_, screen);
+        const int depth = DefaultDepth(display_, screen);
+        if ((depth != 24 && depth != 32) || visual->c_class != TrueColor) return;
+        // The server's 24/32-bit TrueColor pixel is 0x00RRGGBB: the engine's pixel without alpha.
+        XImage* image = XCreateImage(display_, visual, static_cast<unsigned>(depth), ZPixmap, 0,
+                                     reinterpret_cast<char*>(p.pixels.data()), static_cast<unsigned>(p.where.width),
+                                     static_cast<unsigned>(p.where.height), 32, p.where.width * 4);
+        if (!image) return;
+        GC gc = XCreateGC(display_, p.window, 0, nullptr);
+        XPutImage(display_, p.window, gc, image, 0, 0, 0, 0, static_cast<unsigned>(p.where.width),
+                  static_cast<unsigned>(p.where.height));
+        XFreeGC(display_, gc);
+        image->data = nullptr;  // the pixels belong to the popup
+        XDestroyImage(image);
+        XFlush(display_);
+    }
+
+    X11Window& owner_;
+    Display* display_;
+    std::vector<Popup> popups_;
+    bool pointerGrabbed_ = false;
+    bool keyboardGrabbed_ = false;
+};
+
+std::unique_ptr<PopupLayer> X11Window::openPopupLayer() {
+    if (destroyed_) return nullptr;
+    auto layer = std::make_unique<X11PopupLayer>(*this);
+    if (!layer->grab()) return nullptr;
+    return layer;
+}
+
+ScreenPoint X11Window::toScreen(int x, int y) const {
+    int rootX = x, rootY = y;
+    ::Window child = 0;
+    if (!destroyed_) XTranslateCoordinates(display_, window_, DefaultRootWindow(display_), x, y, &rootX, &rootY, &child);
+    return {rootX, rootY};
 }
 
 std::unique_ptr<Window> createChild(void* parent, int width, int height, Window::EventHandler handler) {

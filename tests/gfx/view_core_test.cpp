@@ -254,6 +254,24 @@ TEST(MenuText, NumbersItemsAcrossSubmenus) {
     }
 }
 
+TEST(MenuText, DeeplyNestedSubmenusComeAndGoWithoutExhaustingTheStack) {
+    std::string text;
+    for (int i = 0; i < 300000; ++i) text += ">x|";
+    text += "leaf";
+    {
+        const Menu menu = parseMenuText(text);
+        const Menu* m = &menu;
+        int depth = 0;
+        while (!m->entries.empty() && m->entries[0].submenu) {
+            m = m->entries[0].submenu.get();
+            ++depth;
+        }
+        EXPECT_EQ(depth, 300000);
+        ASSERT_EQ(m->entries.size(), 1u);
+        EXPECT_EQ(m->entries[0].id, 1);
+    }  // and destroyed
+}
+
 TEST(CursorShapes, WindowsIdsMapAndOthersAreTheArrow) {
     EXPECT_EQ(cursorShape(32644), CursorShape::sizeHorizontal);
     EXPECT_EQ(cursorShape(32645), CursorShape::sizeVertical);

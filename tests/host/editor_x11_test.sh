@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The editor end to end on a virtual X display of its own: `korvante editor` opens the plug-in's
 # window at its base size, pointer clicks, keys and window resizes from xdotool reach the program,
-# the state survives a closing, and opening and closing the editor 100 times in one process leaves
+# the pop-up menu's submenu items are chosen with the pointer and the keys at scale 1 and 2, the
+# state survives a closing, and opening and closing the editor 100 times in one process leaves
 # no window, connection or run-loop registration behind.
 #   editor_x11_test.sh KORVANTE_HOST PROBE_MODULE KORVANTE_BUNDLE
 # Exit 77 (skipped) without Xvfb or xdotool.
@@ -98,19 +99,44 @@ check "the editor follows the host window's size" test "$(size_of "$window")" = 
 check "the drawing fills the new size (gfx_w, gfx_h)" test "$(pixel_at 599 499)" = "#102040"
 check "the slider bar scales with gfx_w" test "$(pixel_at 149 490)" = "#30C060"
 import -window root -crop 640x520+0+0 "${EDITOR_SCREENSHOT:-$work/probe.png}"
-# The pop-up menu: items A, B (in Sub), C (in Sub), D, a separator and two more, one line each;
-# D, the fifth line, is item 4.
+# The pop-up menu A | Sub (B, C) | D | separator | Checked | Disabled, opened at (50, 50): rows of 22
+# pixels below a 5-pixel top edge, the panel 140 wide; Sub's panel cascades to its right (from x 189)
+# with B level with Sub's row.
 xdotool mousemove --sync 50 50 click 3
 sleep 0.5
+xdotool mousemove --sync 120 88
+sleep 0.3
 import -window root -crop 640x520+0+0 "${EDITOR_MENU_SCREENSHOT:-$work/menu.png}"
-xdotool mousemove --sync 60 141 click 1
+xdotool mousemove --sync 259 110 click 1
 sleep 0.5
-check "the pop-up menu's choice reaches the program" output_has "perform 5 Menu = 4"
+check "a submenu's item chosen with the pointer reaches the program" output_has "perform 5 Menu = 3"
+xdotool mousemove --sync 50 50 click 3
+sleep 0.5
+xdotool key Up Return
+sleep 0.5
+check "an item chosen with the keys reaches the program" output_has "perform 5 Menu = 5"
+xdotool mousemove --sync 50 50 click 3
+sleep 0.5
+xdotool mousemove --sync 390 290 click 1
+sleep 0.5
+check "a click outside the menu chooses nothing" output_has "perform 5 Menu = 0"
 stop_editor; rc=$?
 check "the probe's editor closes cleanly" test "$rc" = 0
 check "the state file was written on closing" test -s "$work/probe.state"
 "$host" state --module "$probe" --load "$work/probe.state" >"$work/state.txt" 2>&1
 check "the saved state holds the clicked value" grep -q "Position.*25" "$work/state.txt"
+
+# At content scale 2 the menu is drawn at twice the size: rows of 44 pixels, the panel 280 wide.
+start_editor --module "$probe" --print-edits --scale 2
+xdotool mousemove --sync 100 100 click 3
+sleep 0.5
+xdotool mousemove --sync 240 176
+sleep 0.3
+import -window root -crop 900x700+0+0 "${EDITOR_MENU_SCREENSHOT_2X:-$work/menu-2x.png}"
+xdotool mousemove --sync 518 220 click 1
+sleep 0.5
+check "at scale 2 the submenu's item is chosen where it is drawn" output_has "perform 5 Menu = 3"
+stop_editor
 
 # A hundred openings and closings in one process leave one window, one editor connection and no
 # run-loop registration behind.
