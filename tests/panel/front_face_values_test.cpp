@@ -251,5 +251,29 @@ TEST(DotMatrixText, ShowsLowerCaseAsCapitalsAndUnknownCharactersBlank) {
     EXPECT_NE(dotText(rig, "A"), blank);
 }
 
+// Degenerate windows and sliders outside their ranges (a state from elsewhere, a host that does not
+// clamp) draw without fault; the sanitizer build checks the memory and arithmetic on the way.
+TEST(FrontFace, DrawsAnyWindowAndSliderValuesWithoutFault) {
+    struct Case {
+        int width, height;
+        double pitch, lowCut, highCut, mix, voice;
+    };
+    const Case cases[] = {
+        {0, 0, 0, 20, 20000, 100, 0},       {1, 1, -15, 500, 1500, 0, 12},  {2, 2000, 15, 0, 0, -50, -12},
+        {2000, 2, 1e9, -1, 1e9, 1e9, 1e9}, {460, 690, -1e9, 1e-300, 1e300, -1e9, -1e9},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.width << "x" << c.height << " pitch " << c.pitch);
+        PanelRig rig(c.width, c.height);
+        rig.defaults();
+        rig.slider(1) = c.pitch, rig.slider(2) = 0, rig.slider(7) = c.lowCut, rig.slider(8) = c.highCut;
+        rig.slider(9) = c.mix, rig.slider(10) = 1, rig.slider(13) = c.voice, rig.slider(17) = 1;
+        tune(rig, 1e300);
+        rig.driver.frame(2);
+        EXPECT_GE(rig.var("sc"), 0);
+        EXPECT_LE(rig.var("fs_n"), 4);
+    }
+}
+
 }  // namespace
 }  // namespace korvante::test
