@@ -79,6 +79,34 @@ check "the editor saved KORVANTE's state" test -s "$work/korvante.state"
 "$host" render --module "$bundle" --state "$work/korvante.state" "$work/tone.wav" "$work/out.wav" >/dev/null 2>&1
 check "render --state renders with the saved state" test -s "$work/out.wav"
 
+# The pedal panel played: a drag on PITCH and a click on the footswitch reach the host as one
+# gesture each, and each finished gesture leaves one undo point ("Edit state"). At 460 x 690 a panel
+# unit is 0.8984375 pixels: PITCH (254.5, 311) is pixel (228, 279), the footswitch (255.5, 618)
+# pixel (229, 555). 45 pixels right are 50.1 units, Pitch +3.5 in Step: 4 semitones.
+start_editor --module "$bundle" --print-edits
+# The panel samples the pointer once a frame, and a loaded machine runs frames late: the moves wait
+# until a frame has seen the press (the drag touches Pitch at once), the release until one has seen
+# the last position.
+wait_for() { for _ in $(seq 100); do grep -qxF "$1" "$work/out" && return; sleep 0.1; done; }
+xdotool mousemove --window "$window" --sync 228 279 mousedown 1
+wait_for "begin 1 Pitch"
+for x in 237 246 255 264 273; do sleep 0.1; xdotool mousemove --window "$window" --sync "$x" 279; done
+wait_for "perform 1 Pitch = 4.00"
+xdotool mouseup 1
+sleep 0.3
+xdotool mousemove --window "$window" --sync 229 555 click 1
+sleep 0.5
+stop_editor
+cp "$work/out" "${PANEL_EDITS_LOG:-$work/panel_edits.txt}"
+count_of() { grep -c "$1" "$work/out"; }
+edits_of() { grep -E "^(begin|perform|end) $1 " "$work/out" | tr '\n' '|'; }
+check "dragging PITCH is one gesture: begin, performs, end" \
+  grep -qE '^begin 1 Pitch\|(perform 1 Pitch = [^|]*\|)+end 1 Pitch\|$' <<<"$(edits_of 1)"
+check "the drag ends at 4 semitones" test "$(grep '^perform 1 ' "$work/out" | tail -1)" = "perform 1 Pitch = 4.00"
+check "the footswitch is one gesture turning the effect off" \
+  test "$(edits_of 6)" = "begin 6 On|perform 6 On = Off|end 6 On|"
+check "each gesture leaves one undo point" test "$(count_of '^perform 1001 Edit state')" = 2
+
 # The probe: clicks, keys and resizes reach the program.
 start_editor --module "$probe" --print-edits --state "$work/probe.state"
 check "probe opens at its base size" test "$(size_of "$window")" = "400x300"
