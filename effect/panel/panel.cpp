@@ -7,6 +7,7 @@
 #include "effect/program/korvante_program.h"
 #include "gfx/gfx_builtins.h"
 #include "gfx/text/text_builtins.h"
+#include "runtime/builtins.h"
 
 namespace korvante {
 
@@ -23,6 +24,21 @@ void Panel::init() {
     // The panel draws at the window's pixel density.
     p_.b.gfx_ext_retina = 1;
     help_on = 1;
+    const jsfx::StringTable& strings = p_.strings;
+    named_.lab = strings.namedNumber("lab");
+    named_.cutv = strings.namedNumber("cutv");
+    named_.ls_ver = strings.namedNumber("ls_ver");
+    named_.w1 = strings.namedNumber("w1");
+    named_.w2 = strings.namedNumber("w2");
+    const char* const lines[] = {"fs0", "fs1", "fs2", "fs3"};
+    for (int i = 0; i < 4; ++i) named_.fs[i] = strings.namedNumber(lines[i]);
+    strcpy(p_, named_.ls_ver, panelString(PanelString::kVersion));
+    // Knob centres and the pressed footswitch cap's size, shared by drawing and input.
+    dcx = 254.5;
+    dcy = 311;
+    ocx = 254.5;
+    ocy = 481;
+    fd_w = 37.8;
 }
 
 void Panel::frame() {

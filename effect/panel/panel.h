@@ -11,6 +11,12 @@
 //   panel_names.cpp    the panel's name table
 //   panel_strings.cpp  the panel's literal strings
 //   primitives.cpp     drawing primitives shared by every face and overlay
+//   glyph_table.cpp    the dot-matrix glyphs in program memory
+//   front_face.cpp     engravings, effect-on overlay and footswitch
+//   tuner_display.cpp  note group, PITCH number, tuning scale, arrows
+//   controls.cpp       knobs, switches and their scales and labels
+//   status_display.cpp harmony voices, mix and spread in dot-matrix lines
+//   bars.cpp           top bar and help strip frames, title and byline
 //   ...                one file per face and display, one per input concern
 #include <span>
 
@@ -57,7 +63,31 @@ private:
     void draw_overlay();        // 16: open menu, confirmation or About box (empty yet)
     void run_name_dialog();     // 17: preset-name dialog (empty yet)
 
+    // --- Front-face displays and controls, in drawing order -----------------------------------
+    struct CutKnob;
+    void read_tuner();               // tuner_display.cpp: note, cents, sounding note
+    void draw_note_group();
+    void draw_pitch_number();
+    void draw_tuning_scale();
+    void draw_tuner_arrows();
+    void draw_arrow(double tip, double base, bool lit);
+    void draw_pitch_section();       // controls.cpp
+    void draw_switches();
+    void draw_octave_section();
+    void draw_cut_knob(const CutKnob& k);
+    void draw_top_bar_buttons();     // bars.cpp: top-bar contents (empty yet)
+    void draw_help_button();         // "?" button (empty yet)
+    void draw_help_text();           // help strip text (empty yet)
+
+    // Numbers of the named strings the front face formats into, found once by init().
+    struct NamedStrings {
+        double lab = -1, cutv = -1, ls_ver = -1, w1 = -1, w2 = -1;
+        double fs[4] = {-1, -1, -1, -1};
+    } named_;
+
+public:
     // --- Drawing primitives (primitives.cpp); positions and lengths in panel units -------------
+    // Public so that tools and tests can draw with them on the panel's coordinates.
     void text_centred(double str, double x, double y);
     void text_left(double str, double x, double y);
     void text_wrapped(double str, double x, double y1, double y2, double width);
@@ -73,12 +103,17 @@ private:
     double led_digit(double x, double y, double h, int mask, bool lit);
     double led_sharp(double x, double y, double h, bool lit);
     double led_number(double right, double y, double h, double value, int decimals);
+    static int digit_mask(int digit) noexcept;  // seven-segment pattern of 0..9
     void dot_text(double str, double x, double y, double pitch, int tone);
+    const double* glyph_rows() const noexcept;  // 7 rows per character from code 32 on
     void rounded_rect(double x, double y, double w, double h, double r);
     void set_engraving_font(double n);
     void set_ui_font(double n, bool bold);
+    void set_bar_title_font();
     void gold(double a);
     void amber(double a);
+
+private:
 
     // --- Input (input.cpp and the files beside it) ---------------------------------------------
     // Values of `drag`: the front's knobs; the back cover's controls from kDragBack on.

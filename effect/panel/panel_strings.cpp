@@ -8,8 +8,45 @@ namespace {
 
 constexpr jsfx::LiteralString literal(std::string_view s) noexcept { return {s.data(), s.size()}; }
 
+// In the order of PanelString.
 constexpr jsfx::LiteralString kLiterals[] = {
     literal("KORVANTE: KORVANTE Plate.png / Parts.png not found next to the JSFX"),
+    literal("Futura"),
+    literal("Arial"),
+    literal("K"),
+    literal("O"),
+    literal("R"),
+    literal("V"),
+    literal("A"),
+    literal("N"),
+    literal("T"),
+    literal("E"),
+    literal("IN"),
+    literal("OUT"),
+    literal("OPEN"),
+    literal("0"),
+    literal("STEP"),
+    literal("FREE"),
+    literal("TUNE"),
+    literal("OCT"),
+    literal("PLAY"),
+    literal("MIX"),
+    literal("DRY"),
+    literal("SUB"),
+    literal("UP"),
+    literal("OFF"),
+    literal("+%d"),
+    literal("\u2212%d"),  // the typographic minus sign
+    literal("%.1f kHz"),
+    literal("%d Hz"),
+    literal("V%d(+%d)"),
+    literal("V%d(%d)"),
+    literal("%d%% S"),
+    literal("%d%%"),
+    literal("S"),
+    literal("KORVANTE"),
+    literal("(by Ostrel) %s"),
+    literal("v1.6.0"),
 };
 static_assert(std::size(kLiterals) == static_cast<std::size_t>(PanelString::kCount));
 

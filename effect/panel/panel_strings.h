@@ -8,6 +8,47 @@ namespace korvante {
 
 enum class PanelString : int {
     kMissingSkin,
+    // Font faces.
+    kFutura,
+    kArial,
+    // The title letters, one string each, K to E.
+    kTitleK,
+    kTitleO,
+    kTitleR,
+    kTitleV,
+    kTitleA,
+    kTitleN,
+    kTitleT,
+    kTitleE,
+    // Engravings and read-outs.
+    kIn,
+    kOut,
+    kOpen,
+    kZero,
+    kStep,
+    kFree,
+    kTune,
+    kOct,
+    kPlay,
+    kMix,
+    kDry,
+    kSub,
+    kUp,
+    kOff,
+    // Formats of the labels and read-outs.
+    kPlusNumber,
+    kMinusNumber,
+    kKilohertz,
+    kHertz,
+    kVoiceUp,
+    kVoiceDown,
+    kMixSpread,
+    kMixOnly,
+    kSpreadOnly,
+    // The top bar.
+    kProductName,
+    kByline,
+    kVersion,
     kCount,
 };
 

@@ -1,0 +1,50 @@
+// The real panel's frame through the headless frame driver: the effect program's drawing section
+// with every display lit (tuner reading with the sounding note in brackets, PITCH number, full
+// status display, effect on, footswitch held), at the editor's 460 × 690 on a display of scale 1
+// and of scale 2 (920 × 1380 pixels). Targets: 2 ms and 6 ms.
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <memory>
+#include <string>
+
+#include "effect/program/korvante_program.h"
+#include "gfx/frame_driver.h"
+
+namespace {
+
+std::unique_ptr<KORVANTE_Program> litPanel() {
+    auto p = std::make_unique<KORVANTE_Program>();
+    p->b.srate = 48000;
+    p->b.num_ch = 2;
+    p->sectionInit();
+    const auto set = [&](const char* name, double v) { *p->lookup(name) = v; };
+    set("left.tun_on", 1);
+    set("left.tun_f", 196);
+    set("rr", std::exp2(-5.25 / 12));
+    set("foot_down", 1);
+    p->slider(1).value = -5.25;  // Free: "-5.25"
+    p->slider(2).value = 0;
+    p->slider(6).value = 1;
+    p->slider(7).value = 120;
+    p->slider(8).value = 8000;
+    p->slider(9).value = 80;
+    p->slider(10).value = 1;
+    p->slider(13).value = 4;
+    p->slider(14).value = 7;
+    p->slider(15).value = -5;
+    p->slider(17).value = 1;
+    return p;
+}
+
+void panelFrame(benchmark::State& state) {
+    auto program = litPanel();
+    const double scale = static_cast<double>(state.range(0));
+    jsfx::FrameDriver driver(*program, 460, 690, scale);
+    driver.frame();  // loads the skin, builds the glyph table, warms the fonts
+    for (auto _ : state) driver.frame();
+    state.SetLabel(std::to_string(static_cast<int>(460 * scale)) + "x" + std::to_string(static_cast<int>(690 * scale)));
+}
+BENCHMARK(panelFrame)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+
+}  // namespace

@@ -1,0 +1,108 @@
+// Golden frames of the front face through the headless driver with the real skin: the whole panel in
+// its default state and in a letterboxed window, and the part of the panel each other state changes.
+// Each is drawn at 460 × 690 and, as the editor gives it on a display of scale 2, at 920 × 1380
+// pixels. KORVANTE_UPDATE_GOLDEN=1 rewrites the images (look at each before committing).
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <functional>
+#include <string>
+
+#include "gfx/png_file.h"
+#include "tests/panel/panel_rig.h"
+
+namespace korvante::test {
+namespace {
+
+// A part of the panel in panel units; the whole window when empty.
+struct Region {
+    double x = 0, y = 0, w = 0, h = 0;
+};
+const Region kWhole{}, kDisplay{110, 160, 300, 220}, kOctave{110, 380, 300, 165}, kCuts{110, 550, 300, 120};
+
+struct Scene {
+    const char* name;
+    int width, height;
+    Region region;
+    std::function<void(PanelRig&)> set;
+};
+
+void tune(PanelRig& rig, double hz) {
+    rig.var("left.tun_on") = 1;
+    rig.var("left.tun_f") = hz;
+}
+
+// Pitch -5 while playing G3: the sounding note is D3.
+void transposeDown5(PanelRig& rig) {
+    rig.slider(1) = -5;
+    rig.var("rr") = std::exp2(-5.0 / 12);
+    tune(rig, 196);
+}
+
+const Scene kScenes[] = {
+    {"default", 460, 690, kWhole, [](PanelRig&) {}},
+    {"letterbox", 1024, 768, kWhole, [](PanelRig& rig) { tune(rig, 441); }},
+    {"pitch_free", 460, 690, kDisplay, [](PanelRig& rig) { rig.slider(1) = -2.5, rig.slider(2) = 0; }},
+    {"pitch_step", 460, 690, kDisplay, [](PanelRig& rig) { rig.slider(1) = -2.5, rig.slider(2) = 1; }},
+    {"tuner_441", 460, 690, kDisplay, [](PanelRig& rig) { tune(rig, 441); }},
+    {"transposed_on", 460, 690, kDisplay, transposeDown5},
+    {"transposed_off", 460, 690, kDisplay,
+     [](PanelRig& rig) {
+         transposeDown5(rig);
+         rig.slider(6) = 0;
+     }},
+    {"status_full", 460, 690, kDisplay,
+     [](PanelRig& rig) {
+         rig.slider(10) = 1, rig.slider(13) = 4, rig.slider(14) = 7, rig.slider(15) = -5;
+         rig.slider(9) = 80, rig.slider(17) = 1;
+     }},
+    {"octave_down", 460, 690, kOctave, [](PanelRig& rig) { rig.slider(4) = -100; }},
+    {"octave_up", 460, 690, kOctave, [](PanelRig& rig) { rig.slider(4) = 100, rig.slider(3) = 1; }},
+    {"cuts", 460, 690, kCuts, [](PanelRig& rig) { rig.slider(7) = 20, rig.slider(8) = 8000; }},
+    {"cuts_set", 460, 690, kCuts, [](PanelRig& rig) { rig.slider(7) = 120, rig.slider(8) = 20000; }},
+    {"footswitch_held", 460, 690, kCuts,
+     [](PanelRig& rig) { rig.var("foot_down") = 1, rig.slider(5) = 3; }},
+};
+
+// The region's pixels of the last frame into `out`.
+bool crop(PanelRig& rig, const Region& r, jsfx::pixel::Bitmap& out) {
+    jsfx::pixel::Bitmap& frame = rig.driver.framebuffer();
+    const double sc = rig.var("sc"), ox = rig.var("ox"), oy = rig.var("oy");
+    const bool whole = r.w <= 0;
+    const int left = whole ? 0 : static_cast<int>(std::floor(r.x * sc + ox));
+    const int top = whole ? 0 : static_cast<int>(std::floor(r.y * sc + oy));
+    const int w = whole ? frame.width() : static_cast<int>(std::ceil(r.w * sc));
+    const int h = whole ? frame.height() : static_cast<int>(std::ceil(r.h * sc));
+    if (!out.resize(w, h)) return false;
+    const jsfx::pixel::Surface from = frame.surface().sub(left, top, w, h), to = out.surface();
+    for (int y = 0; y < to.height; ++y) std::copy(from.row(y), from.row(y) + to.width, to.row(y));
+    return true;
+}
+
+class FrontFaceGolden : public testing::TestWithParam<double> {};
+
+TEST_P(FrontFaceGolden, MatchesTheCommittedFrames) {
+    const double scale = GetParam();
+    for (const Scene& scene : kScenes) {
+        SCOPED_TRACE(scene.name);
+        PanelRig rig(scene.width, scene.height, scale);
+        scene.set(rig);
+        rig.driver.frame();
+        const std::string file = std::string("front_") + scene.name + (scale > 1 ? "_2x" : "") + ".png";
+        jsfx::pixel::Bitmap picture;
+        ASSERT_TRUE(crop(rig, scene.region, picture));
+        const jsfx::png::GoldenCheck check = jsfx::png::checkGolden(
+            picture, std::filesystem::path(KORVANTE_PANEL_GOLDEN_DIR) / file, KORVANTE_GOLDEN_OUT);
+        EXPECT_TRUE(check.matches) << check.message;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(DisplayScales, FrontFaceGolden, testing::Values(1.0, 2.0),
+                         [](const testing::TestParamInfo<double>& scale) {
+                             return scale.param > 1 ? std::string("Double") : std::string("Single");
+                         });
+
+}  // namespace
+}  // namespace korvante::test
