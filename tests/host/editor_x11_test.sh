@@ -107,6 +107,36 @@ check "the footswitch is one gesture turning the effect off" \
   test "$(edits_of 6)" = "begin 6 On|perform 6 On = Off|end 6 On|"
 check "each gesture leaves one undo point" test "$(count_of '^perform 1001 Edit state')" = 2
 
+# The tuner display follows the sound: with a plucked A string (110 Hz) looping through the
+# processor, lit amber segments appear in its rectangle (panel 129, 176, 256 x 60; pixels 116, 158,
+# 230 x 54), which shows only unlit ghosts with no input.
+python3 - "$work/pluck.wav" <<'PY'
+import math, struct, sys, wave
+rate = 48000
+with wave.open(sys.argv[1], "wb") as w:
+    w.setnchannels(1); w.setsampwidth(2); w.setframerate(rate)
+    samples = []
+    for i in range(2 * rate):
+        t = (i % rate) / rate  # one pluck a second
+        phase = (110 * t) % 1.0
+        samples.append(int(12000 * math.exp(-t / 0.8) * (2 * phase - 1)))
+    w.writeframes(b"".join(struct.pack("<h", v) for v in samples))
+PY
+amber_in_tuner() {  # the tuner's bright amber pixels
+  import -window root -crop 230x54+116+158 -depth 8 txt:- |
+    awk -F'[(),]' 'NR > 1 && $3 > 150 && $4 > 90 && $5 < 130 { lit++ } END { print lit + 0 }'
+}
+start_editor --module "$bundle"
+idle=$(amber_in_tuner)
+stop_editor
+start_editor --module "$bundle" --input "$work/pluck.wav"
+sleep 1.5
+playing=$(amber_in_tuner)
+import -window root -crop 460x690+0+0 "${TUNER_SCREENSHOT:-$work/tuner.png}"
+stop_editor
+check "the tuner lights up with a plucked string (lit pixels $idle -> $playing)" \
+  test "$idle" -lt 5 -a "$playing" -gt 40
+
 # The probe: clicks, keys and resizes reach the program.
 start_editor --module "$probe" --print-edits --state "$work/probe.state"
 check "probe opens at its base size" test "$(size_of "$window")" = "400x300"
