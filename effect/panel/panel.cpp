@@ -23,6 +23,7 @@ constexpr double kPlateSlot = 10, kPartsSlot = 11, kBackSlot = 12, kBackPartsSlo
 void Panel::init() {
     // The panel draws at the window's pixel density.
     p_.b.gfx_ext_retina = 1;
+    help_on = 1;
     const jsfx::StringTable& strings = p_.strings;
     named_.lab = strings.namedNumber("lab");
     named_.cutv = strings.namedNumber("cutv");

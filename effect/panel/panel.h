@@ -116,15 +116,43 @@ public:
 private:
 
     // --- Input (input.cpp and the files beside it) ---------------------------------------------
+    // Values of `drag`: the front's knobs; the back cover's controls from kDragBack on.
+    static constexpr int kDragNone = 0, kDragPitch = 1, kDragOctave = 2, kDragLowCut = 7, kDragHighCut = 8;
+    static constexpr int kDragBack = 20;
+    bool front_drag_active() const noexcept { return drag.value > kDragNone && drag.value < kDragBack; }
     void slider_touch(int n, bool end);
     void slider_commit(int n);
+    // Sliders are shared with the audio thread: read and written whole.
+    double slider_value(int n) const noexcept;
+    void set_slider(int n, double value) noexcept;
     bool hit_rect(double x, double y, double w, double h) const noexcept;
     bool hit_circle(double cx, double cy, double r) const noexcept;
-    void front_press();
+    void read_pointer();        // input stage 1: lx, ly, fine, down, overlay metrics
+    void route_press();         // input stage 3: overlays, top bar, "?", title, help strip
+    void front_press();         // front_controls.cpp
     void front_drag();
     void front_release();
+    int dragged_slider() const noexcept;
     void front_wheel();
-    void choose_hint();
+    void choose_hint();         // hover.cpp
+    void front_hint();
+
+    // Input of later features (input.cpp; nothing open and nothing to do yet).
+    bool name_dialog_modal() const noexcept;  // a preset name is edited or its release awaited
+    void name_dialog_keys();                  // typed keys while a name is edited
+    void set_overlay_metrics();               // top bar and About box rectangles
+    void reset_overlay_hover();               // About box and menu hover of this frame
+    bool about_open() const noexcept;
+    void about_press();
+    void open_about();
+    bool menu_open() const noexcept;  // a menu or the delete confirmation
+    void menu_input();                // its press and wheel
+    void top_bar_press();
+    bool back_open() const noexcept;
+    void back_input();                // back cover press, drag, release and wheel
+    void open_back_cover();           // a press on an open target opens the back cover
+    bool on_open_target() const noexcept;
+    void back_hint();
 };
 
 // The panel's variables by name, sorted in byte order.

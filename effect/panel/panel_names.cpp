@@ -25,6 +25,7 @@ constexpr Entry kPanelNames[] = {
     {"fs_s", &PanelVariables::fs_s},
     {"fs_v", &PanelVariables::fs_v},
     {"fs_y", &PanelVariables::fs_y},
+    {"help_on", &PanelVariables::help_on},
     {"hint_id", &PanelVariables::hint_id},
     {"img_state", &PanelVariables::img_state},
     {"last_click", &PanelVariables::last_click},

@@ -27,6 +27,8 @@ struct PanelVariables {
     Var lx, ly, down, was_down, press, fine, ui_took;
     // Drags, double-clicks, wheel, help text.
     Var drag, acc, mx0, my0, dv, dbl, t_now, last_click, last_lx, last_ly, wd, hint_id;
+    // The help line is shown.
+    Var help_on;
 };
 
 }  // namespace korvante

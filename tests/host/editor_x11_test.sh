@@ -80,6 +80,64 @@ check "the editor saved KORVANTE's state" test -s "$work/korvante.state"
 "$host" render --module "$bundle" --state "$work/korvante.state" "$work/tone.wav" "$work/out.wav" >/dev/null 2>&1
 check "render --state renders with the saved state" test -s "$work/out.wav"
 
+# The pedal panel played: a drag on PITCH and a click on the footswitch reach the host as one
+# gesture each, and each finished gesture leaves one undo point ("Edit state"). At 460 x 690 a panel
+# unit is 0.8984375 pixels: PITCH (254.5, 311) is pixel (228, 279), the footswitch (255.5, 618)
+# pixel (229, 555). 45 pixels right are 50.1 units, Pitch +3.5 in Step: 4 semitones.
+start_editor --module "$bundle" --print-edits
+# The panel samples the pointer once a frame, and a loaded machine runs frames late: the moves wait
+# until a frame has seen the press (the drag touches Pitch at once), the release until one has seen
+# the last position.
+wait_for() { for _ in $(seq 100); do grep -qxF "$1" "$work/out" && return; sleep 0.1; done; }
+xdotool mousemove --window "$window" --sync 228 279 mousedown 1
+wait_for "begin 1 Pitch"
+for x in 237 246 255 264 273; do sleep 0.1; xdotool mousemove --window "$window" --sync "$x" 279; done
+wait_for "perform 1 Pitch = 4.00"
+xdotool mouseup 1
+sleep 0.3
+xdotool mousemove --window "$window" --sync 229 555 click 1
+sleep 0.5
+stop_editor
+cp "$work/out" "${PANEL_EDITS_LOG:-$work/panel_edits.txt}"
+count_of() { grep -c "$1" "$work/out"; }
+edits_of() { grep -E "^(begin|perform|end) $1 " "$work/out" | tr '\n' '|'; }
+check "dragging PITCH is one gesture: begin, performs, end" \
+  grep -qE '^begin 1 Pitch\|(perform 1 Pitch = [^|]*\|)+end 1 Pitch\|$' <<<"$(edits_of 1)"
+check "the drag ends at 4 semitones" test "$(grep '^perform 1 ' "$work/out" | tail -1)" = "perform 1 Pitch = 4.00"
+check "the footswitch is one gesture turning the effect off" \
+  test "$(edits_of 6)" = "begin 6 On|perform 6 On = Off|end 6 On|"
+check "each gesture leaves one undo point" test "$(count_of '^perform 1001 Edit state')" = 2
+
+# The tuner display follows the sound: with a plucked A string (110 Hz) looping through the
+# processor, lit amber segments appear in its rectangle (panel 129, 176, 256 x 60; pixels 116, 158,
+# 230 x 54), which shows only unlit ghosts with no input.
+python3 - "$work/pluck.wav" <<'PY'
+import math, struct, sys, wave
+rate = 48000
+with wave.open(sys.argv[1], "wb") as w:
+    w.setnchannels(1); w.setsampwidth(2); w.setframerate(rate)
+    samples = []
+    for i in range(2 * rate):
+        t = (i % rate) / rate  # one pluck a second
+        phase = (110 * t) % 1.0
+        samples.append(int(12000 * math.exp(-t / 0.8) * (2 * phase - 1)))
+    w.writeframes(b"".join(struct.pack("<h", v) for v in samples))
+PY
+amber_in_tuner() {  # the tuner's bright amber pixels
+  import -window root -crop 230x54+116+158 -depth 8 txt:- |
+    awk -F'[(),]' 'NR > 1 && $3 > 150 && $4 > 90 && $5 < 130 { lit++ } END { print lit + 0 }'
+}
+start_editor --module "$bundle"
+idle=$(amber_in_tuner)
+stop_editor
+start_editor --module "$bundle" --input "$work/pluck.wav"
+sleep 1.5
+playing=$(amber_in_tuner)
+import -window root -crop 460x690+0+0 "${TUNER_SCREENSHOT:-$work/tuner.png}"
+stop_editor
+check "the tuner lights up with a plucked string (lit pixels $idle -> $playing)" \
+  test "$idle" -lt 5 -a "$playing" -gt 40
+
 # The probe: clicks, keys and resizes reach the program.
 start_editor --module "$probe" --print-edits --state "$work/probe.state"
 check "probe opens at its base size" test "$(size_of "$window")" = "400x300"
