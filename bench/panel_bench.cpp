@@ -9,6 +9,7 @@
 #include <string>
 
 #include "effect/program/korvante_program.h"
+#include "effect/program/sliders.h"
 #include "gfx/frame_driver.h"
 
 namespace {
@@ -18,6 +19,7 @@ std::unique_ptr<KORVANTE_Program> litPanel() {
     p->b.srate = 48000;
     p->b.num_ch = 2;
     p->sectionInit();
+    for (const jsfx::SliderDescriptor& s : korvante::descriptor().sliderSpan()) p->slider(s.index).value = s.defaultValue;
     const auto set = [&](const char* name, double v) { *p->lookup(name) = v; };
     set("left.tun_on", 1);
     set("left.tun_f", 196);

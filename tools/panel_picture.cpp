@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "effect/program/korvante_program.h"
+#include "effect/program/sliders.h"
 #include "gfx/frame_driver.h"
 
 int main(int argc, char** argv) {
@@ -17,8 +18,10 @@ int main(int argc, char** argv) {
     program->b.srate = 48000;
     program->b.num_ch = 2;
     program->sectionInit();
+    for (const jsfx::SliderDescriptor& s : korvante::descriptor().sliderSpan()) program->slider(s.index).value = s.defaultValue;
     *program->lookup("left.tun_on") = 1;
     *program->lookup("left.tun_f") = 110;
+    *program->lookup("rr") = 1;  // the sound side's pitch ratio at Pitch 0
     jsfx::FrameDriver driver(*program, 460, 690);
     driver.frame();
     if (!driver.writePng(argv[1])) {

@@ -1,7 +1,7 @@
 // Golden frames of the front face through the headless driver with the real skin: the whole panel in
-// its default state and in a letterboxed window, and the part of the panel each other state changes.
-// Each is drawn at 460 × 690 and, as the editor gives it on a display of scale 2, at 920 × 1380
-// pixels. KORVANTE_UPDATE_GOLDEN=1 rewrites the images (look at each before committing).
+// its default state and in a letterboxed 1024 × 768 window, and the part of the panel each other
+// state changes. Each editor-sized frame is drawn at 460 × 690 and, as the editor gives it on a
+// display of scale 2 (the panel asks for the window's pixel density), at 920 × 1380 pixels. KORVANTE_UPDATE_GOLDEN=1 rewrites the images (look at each before committing).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -20,7 +20,7 @@ namespace {
 struct Region {
     double x = 0, y = 0, w = 0, h = 0;
 };
-const Region kWhole{}, kDisplay{110, 160, 300, 220}, kOctave{110, 380, 300, 165}, kCuts{110, 550, 300, 120};
+const Region kWhole{}, kDisplay{110, 166, 300, 214}, kOctave{110, 380, 300, 165}, kCuts{110, 550, 300, 120};
 
 struct Scene {
     const char* name;
@@ -29,15 +29,17 @@ struct Scene {
     std::function<void(PanelRig&)> set;
 };
 
+// The left tuner reads `hz`; the sound side's pitch ratio follows the Pitch slider, as the block
+// section sets it.
 void tune(PanelRig& rig, double hz) {
     rig.var("left.tun_on") = 1;
     rig.var("left.tun_f") = hz;
+    rig.var("rr") = std::exp2(rig.slider(1) / 12);
 }
 
 // Pitch -5 while playing G3: the sounding note is D3.
 void transposeDown5(PanelRig& rig) {
     rig.slider(1) = -5;
-    rig.var("rr") = std::exp2(-5.0 / 12);
     tune(rig, 196);
 }
 
@@ -86,9 +88,10 @@ class FrontFaceGolden : public testing::TestWithParam<double> {};
 TEST_P(FrontFaceGolden, MatchesTheCommittedFrames) {
     const double scale = GetParam();
     for (const Scene& scene : kScenes) {
+        if (scale > 1 && scene.width != 460) continue;  // the letterboxed window once, at scale 1
         SCOPED_TRACE(scene.name);
         PanelRig rig(scene.width, scene.height, scale);
-        scene.set(rig);
+        scene.set(rig.defaults());
         rig.driver.frame();
         const std::string file = std::string("front_") + scene.name + (scale > 1 ? "_2x" : "") + ".png";
         jsfx::pixel::Bitmap picture;

@@ -13,9 +13,12 @@
 namespace korvante::test {
 namespace {
 
+// The left tuner reads `hz`; the sound side's pitch ratio follows the Pitch slider, as the block
+// section sets it.
 void tune(PanelRig& rig, double hz) {
     rig.var("left.tun_on") = 1;
     rig.var("left.tun_f") = hz;
+    rig.var("rr") = std::exp2(rig.slider(1) / 12);
 }
 
 TEST(TunerDisplay, ReadsNoteCentsAndScalePosition) {
@@ -36,6 +39,7 @@ TEST(TunerDisplay, ReadsNoteCentsAndScalePosition) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.hz);
         PanelRig rig;
+        rig.defaults();
         tune(rig, c.hz);
         rig.driver.frame();
         EXPECT_EQ(rig.var("tg_on"), 1);
@@ -52,7 +56,7 @@ TEST(TunerDisplay, ReadsNoteCentsAndScalePosition) {
 
 TEST(TunerDisplay, KeepsTheLastNoteUnlitWhenThePitchIsLost) {
     PanelRig rig;
-    rig.driver.frame();
+    rig.defaults().driver.frame();
     EXPECT_EQ(rig.var("tg_have"), 0);
     EXPECT_EQ(rig.var("tg_li"), -99);
 
@@ -92,9 +96,10 @@ TEST(TunerDisplay, ShowsTheSoundingNoteWhileTheEffectTransposes) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         PanelRig rig;
+        rig.defaults();
         rig.slider(6) = c.on;
-        rig.var("rr") = c.ratio;
         tune(rig, 441);
+        rig.var("rr") = c.ratio;
         rig.driver.frame();
         if (!c.tunerOn) {
             rig.var("left.tun_on") = 0;
@@ -118,6 +123,7 @@ TEST(PitchDisplay, RoundsInStepModeForNumberAndKnob) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.pitch);
         PanelRig rig;
+        rig.defaults();
         rig.slider(1) = c.pitch;
         rig.slider(2) = c.step;
         rig.driver.frame();
@@ -129,6 +135,7 @@ TEST(PitchDisplay, RoundsInStepModeForNumberAndKnob) {
 // The pixels of the tuner display's number area for a given pitch.
 std::vector<jsfx::pixel::Pixel> numberArea(double pitch) {
     PanelRig rig(512, 768);
+    rig.defaults();
     rig.slider(1) = pitch;
     rig.slider(2) = 0;
     rig.driver.frame();
@@ -158,6 +165,7 @@ TEST(CutReadouts, ShowOffAtTheOpenEndsAndHertzOrKilohertzElsewhere) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
         PanelRig rig;
+        rig.defaults();
         rig.slider(7) = c.low;
         rig.slider(8) = c.high;
         rig.driver.frame();
@@ -180,6 +188,7 @@ TEST(StatusDisplay, ListsVoicesMixAndSpread) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         PanelRig rig;
+        rig.defaults();
         rig.slider(10) = c.harmony, rig.slider(13) = c.v1, rig.slider(14) = c.v2, rig.slider(15) = c.v3;
         rig.slider(9) = c.mix, rig.slider(17) = c.spread;
         rig.driver.frame();
@@ -240,6 +249,30 @@ TEST(DotMatrixText, ShowsLowerCaseAsCapitalsAndUnknownCharactersBlank) {
         EXPECT_EQ(dotText(rig, missing), blank);
     }
     EXPECT_NE(dotText(rig, "A"), blank);
+}
+
+// Degenerate windows and sliders outside their ranges (a state from elsewhere, a host that does not
+// clamp) draw without fault; the sanitizer build checks the memory and arithmetic on the way.
+TEST(FrontFace, DrawsAnyWindowAndSliderValuesWithoutFault) {
+    struct Case {
+        int width, height;
+        double pitch, lowCut, highCut, mix, voice;
+    };
+    const Case cases[] = {
+        {0, 0, 0, 20, 20000, 100, 0},       {1, 1, -15, 500, 1500, 0, 12},  {2, 2000, 15, 0, 0, -50, -12},
+        {2000, 2, 1e9, -1, 1e9, 1e9, 1e9}, {460, 690, -1e9, 1e-300, 1e300, -1e9, -1e9},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.width << "x" << c.height << " pitch " << c.pitch);
+        PanelRig rig(c.width, c.height);
+        rig.defaults();
+        rig.slider(1) = c.pitch, rig.slider(2) = 0, rig.slider(7) = c.lowCut, rig.slider(8) = c.highCut;
+        rig.slider(9) = c.mix, rig.slider(10) = 1, rig.slider(13) = c.voice, rig.slider(17) = 1;
+        tune(rig, 1e300);
+        rig.driver.frame(2);
+        EXPECT_GE(rig.var("sc"), 0);
+        EXPECT_LE(rig.var("fs_n"), 4);
+    }
 }
 
 }  // namespace

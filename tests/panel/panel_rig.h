@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "effect/program/korvante_program.h"
+#include "effect/program/sliders.h"
 #include "gfx/frame_driver.h"
 
 namespace korvante::test {
@@ -24,6 +25,12 @@ public:
         throw std::invalid_argument("no variable " + std::string(name));
     }
     double& slider(int n) { return program_->slider(n).value; }
+
+    // Every slider at its default value, as a host starts the effect.
+    PanelRig& defaults() {
+        for (const jsfx::SliderDescriptor& s : descriptor().sliderSpan()) slider(s.index) = s.defaultValue;
+        return *this;
+    }
 
 private:
     static std::unique_ptr<KORVANTE_Program> makeProgram() {
