@@ -199,7 +199,8 @@ stop_editor
 # A hundred openings and closings in one process leave one window, one editor connection and no
 # run-loop registration behind.
 start_editor --module "$probe" --cycles 100
-for _ in $(seq 100); do grep -q "^cycles" "$work/out" && break; sleep 0.1; done
+# Slow builds (thread sanitizer) take a while for a hundred cycles.
+for _ in $(seq 600); do grep -q "^cycles" "$work/out" && break; sleep 0.1; done
 check "no run-loop registration is left" grep -qxF "cycles 100, run loop handlers left 0" "$work/out"
 windows=$(xwininfo -root -tree | grep -c '^ *0x')
 check "only the host window and one editor window exist (found $windows)" test "$windows" = 2
