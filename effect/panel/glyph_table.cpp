@@ -2,13 +2,15 @@
 // code from 32 to 95, top row first, bit 16 the leftmost column. Characters without a glyph are blank.
 #include "effect/panel/panel.h"
 #include "effect/program/korvante_program.h"
-#include "effect/program/memory_map.h"
+#include "effect/program/buffer_table.h"
 
 namespace korvante {
 
 namespace {
 
 constexpr int kFirstCode = 32, kCodes = 64, kRows = 7;
+constexpr int kTableBase = buffers::find("dmf").base;
+static_assert(kCodes * kRows <= buffers::find("dmf").length);
 
 struct Glyph {
     char c;
@@ -33,12 +35,12 @@ constexpr Glyph kGlyphs[] = {
 
 }  // namespace
 
-const double* Panel::glyph_rows() const noexcept { return p_.memory.data() + map::dmf; }
+const double* Panel::glyph_rows() const noexcept { return p_.memory.data() + kTableBase; }
 
 // Built on the first frame; not part of the saved state.
 void Panel::build_glyph_table() {
     if (dm_ok.value != 0) return;
-    const Slots table(p_.memory, map::dmf, kCodes * kRows);
+    const Slots table(p_.memory, kTableBase, kCodes * kRows);
     table.clear(kCodes * kRows);
     for (const Glyph& g : kGlyphs)
         for (int row = 0; row < kRows; ++row) table[(g.c - kFirstCode) * kRows + row] = g.rows[row];
