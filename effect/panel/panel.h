@@ -67,6 +67,8 @@ private:
     struct CutKnob;
     void read_tuner();               // tuner_display.cpp: note, cents, sounding note
     void draw_note_group();
+    struct NoteStyle;
+    void draw_note_name(const NoteStyle& style, double key, double octave, bool lit);
     void draw_pitch_number();
     void draw_tuning_scale();
     void draw_tuner_arrows();

@@ -25,6 +25,12 @@ int octave_digit(double o) noexcept { return static_cast<int>(std::clamp(o, 0.0,
 
 }  // namespace
 
+// Where a note name's parts sit: the letter's top and height and the advance after it, the sharp's
+// height and advance, the octave digit's top, height and advance.
+struct Panel::NoteStyle {
+    double y, letter, letterAdvance, sharp, sharpAdvance, octaveY, octave, octaveAdvance;
+};
+
 void Panel::draw_tuner() {
     read_tuner();
     draw_note_group();
@@ -57,39 +63,38 @@ void Panel::read_tuner() {
     tg_lit = tg_on;
 }
 
+// One note's letter, sharp sign and octave digit from tg_x on, which moves past them.
+void Panel::draw_note_name(const NoteStyle& style, double key, double octave, bool lit) {
+    const int k = pitch_class(key);
+    led_digit(tg_x.value, style.y, style.letter, kLetterMasks[k], lit);
+    tg_x += style.letterAdvance;
+    if (kSharp[k]) {
+        led_sharp(tg_x.value, style.y, style.sharp, lit);
+        tg_x += style.sharpAdvance;
+    }
+    led_digit(tg_x.value, style.octaveY, style.octave, digit_mask(octave_digit(octave)), lit);
+    tg_x += style.octaveAdvance;
+}
+
 // Letter, sharp and octave of the played note, centred over the scale; then, while the effect
 // transposes, the sounding note in brackets, always lit.
 void Panel::draw_note_group() {
+    static constexpr NoteStyle kPlayedNote{184, 24, 15.48, 9, 10, 196, 12, 6.24};
+    static constexpr NoteStyle kSoundingNote{189, 19, 12.38, 7.5, 7.5, 198, 10, 8.7};
     if (tg_have.value == 0) {
         led_digit(250, 184, 24, 64, false);
         return;
     }
     const int k = pitch_class(tg_k.value);
-    const bool lit = tg_lit.value != 0;
     tg_w = (kSharp[k] ? 10 : 0) + 12.48 + 3 + 6.24;
     tg_x = 256 - tg_w.value / 2;
-    led_digit(tg_x.value, 184, 24, kLetterMasks[k], lit);
-    tg_x += 15.48;
-    if (kSharp[k]) {
-        led_sharp(tg_x.value, 184, 9, lit);
-        tg_x += 10;
-    }
-    led_digit(tg_x.value, 196, 12, digit_mask(octave_digit(tg_o.value)), lit);
-    tg_x += 6.24;
+    draw_note_name(kPlayedNote, tg_k.value, tg_o.value, tg_lit.value != 0);
     if (tg_br.value == 0) return;
 
-    const int rk = pitch_class(tg_rk.value);
     tg_x += 13;
     led_segment(tg_x.value, 189, tg_x.value + 1.6, 208, true);
     tg_x += 5;
-    led_digit(tg_x.value, 189, 19, kLetterMasks[rk], true);
-    tg_x += 12.38;
-    if (kSharp[rk]) {
-        led_sharp(tg_x.value, 189, 7.5, true);
-        tg_x += 7.5;
-    }
-    led_digit(tg_x.value, 198, 10, digit_mask(octave_digit(tg_ro.value)), true);
-    tg_x += 8.7;
+    draw_note_name(kSoundingNote, tg_rk.value, tg_ro.value, true);
     led_segment(tg_x.value, 189, tg_x.value + 1.6, 208, true);
 }
 

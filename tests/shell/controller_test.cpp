@@ -326,20 +326,11 @@ TEST(ControllerTimer, RunsOnTheHostRunLoopAndReportsLatencyChanges) {
 
 // Runs `frames` frames of a quiet tone through the instance's processor, in blocks of 256.
 void runAudio(Instance& i, int frames) {
-    std::vector<float> in(256), left(256), right(256);
-    for (std::size_t k = 0; k < in.size(); ++k) in[k] = 0.1f * static_cast<float>(std::sin(0.05 * static_cast<double>(k)));
-    float* inPtrs[2] = {in.data(), in.data()};
-    float* outPtrs[2] = {left.data(), right.data()};
-    api::AudioBusBuffers inBus{}, outBus{};
-    inBus.numChannels = outBus.numChannels = 2;
-    inBus.channelBuffers32 = inPtrs;
-    outBus.channelBuffers32 = outPtrs;
-    api::ProcessData data{};
-    data.symbolicSampleSize = api::kSample32;
-    data.numSamples = 256;
-    data.numInputs = data.numOutputs = 1;
-    data.inputs = &inBus;
-    data.outputs = &outBus;
+    std::vector<float> tone(256);
+    for (std::size_t k = 0; k < tone.size(); ++k) tone[k] = 0.1f * static_cast<float>(std::sin(0.05 * static_cast<double>(k)));
+    std::vector<std::vector<float>> in(2, tone), out(2, std::vector<float>(256));
+    test::StereoBlock<float> block;
+    api::ProcessData& data = block.bind(in, out, 256);
     for (int done = 0; done < frames; done += 256) i.processor->process(data);
 }
 

@@ -197,21 +197,7 @@ TEST(Processor, ProcessAllocatesNothingOnceSetUp) {
     h.changes->add(1, 300, normalized(3));
     h.changes->add(kBypassParamId, 200, 1.0);
     // Buffers for the call are made here; only the process call itself is counted.
-    h.in.assign(2, input);
-    h.out.assign(2, std::vector<float>(512));
-    float* inPtrs[2] = {h.in[0].data(), h.in[1].data()};
-    float* outPtrs[2] = {h.out[0].data(), h.out[1].data()};
-    api::AudioBusBuffers inBus{}, outBus{};
-    inBus.numChannels = outBus.numChannels = 2;
-    inBus.channelBuffers32 = inPtrs;
-    outBus.channelBuffers32 = outPtrs;
-    api::ProcessData data{};
-    data.symbolicSampleSize = api::kSample32;
-    data.numSamples = 512;
-    data.numInputs = data.numOutputs = 1;
-    data.inputs = &inBus;
-    data.outputs = &outBus;
-    data.inputParameterChanges = h.changes.get();
+    api::ProcessData& data = h.prepare(input, 512);
     int allocations = -1;
     {
         test_support::ScopedAllocationCount count;
@@ -299,21 +285,7 @@ TEST(Processor, ABlockCarryingMoreEventsAndPointsThanTheListsHoldAllocatesNothin
         e.noteOn.velocity = 0.5f;
         input->events.push_back(e);
     }
-    h.in.assign(2, std::vector<float>(512, 0.1f));
-    h.out.assign(2, std::vector<float>(512));
-    float* inPtrs[2] = {h.in[0].data(), h.in[1].data()};
-    float* outPtrs[2] = {h.out[0].data(), h.out[1].data()};
-    api::AudioBusBuffers inBus{}, outBus{};
-    inBus.numChannels = outBus.numChannels = 2;
-    inBus.channelBuffers32 = inPtrs;
-    outBus.channelBuffers32 = outPtrs;
-    api::ProcessData data{};
-    data.symbolicSampleSize = api::kSample32;
-    data.numSamples = 512;
-    data.numInputs = data.numOutputs = 1;
-    data.inputs = &inBus;
-    data.outputs = &outBus;
-    data.inputParameterChanges = h.changes.get();
+    api::ProcessData& data = h.prepare(std::vector<float>(512, 0.1f), 512);
     h.processor->process(data);  // warm up
 
     // One block of MIDI past the lists, then one of parameter points past them, both out of order.

@@ -59,6 +59,44 @@ inline const ModuleInfo& probeModule() {
     return info;
 }
 
+// The description of one process call with two channels in and two out, pointing into the caller's
+// buffers (two channels each, at least `frames` samples long).
+template <class Sample>
+class StereoBlock {
+public:
+    StereoBlock() = default;
+    StereoBlock(const StereoBlock&) = delete;
+    StereoBlock& operator=(const StereoBlock&) = delete;
+
+    api::ProcessData& bind(std::vector<std::vector<Sample>>& in, std::vector<std::vector<Sample>>& out, int frames) {
+        inPtrs_[0] = in[0].data(), inPtrs_[1] = in[1].data();
+        outPtrs_[0] = out[0].data(), outPtrs_[1] = out[1].data();
+        inBus_ = {}, outBus_ = {};
+        inBus_.numChannels = outBus_.numChannels = 2;
+        setBuffers(inBus_, inPtrs_);
+        setBuffers(outBus_, outPtrs_);
+        data = {};
+        data.symbolicSampleSize = std::is_same_v<Sample, double> ? api::kSample64 : api::kSample32;
+        data.numSamples = frames;
+        data.numInputs = data.numOutputs = 1;
+        data.inputs = &inBus_;
+        data.outputs = &outBus_;
+        return data;
+    }
+
+    api::ProcessData data{};
+
+private:
+    static void setBuffers(api::AudioBusBuffers& bus, Sample** ptrs) {
+        if constexpr (std::is_same_v<Sample, double>) bus.channelBuffers64 = ptrs;
+        else bus.channelBuffers32 = ptrs;
+    }
+
+    Sample* inPtrs_[2] = {};
+    Sample* outPtrs_[2] = {};
+    api::AudioBusBuffers inBus_{}, outBus_{};
+};
+
 // Drives one processor: set-up, activation and process calls with 32- or 64-bit buffers.
 template <class Sample>
 class Harness {
@@ -74,27 +112,21 @@ public:
     }
     ProbeProgram& program() { return static_cast<ProbeProgram&>(processor->shared()->unlockedProgram()); }
 
-    // Processes `frames` of `input` (both channels), returning the output's two channels.
-    std::vector<std::vector<Sample>> process(const std::vector<Sample>& input, int frames) {
+    // Fills `in` with `frames` of `input` (both channels) and `out` with a marker, and describes the
+    // call with this harness's parameter changes; a test may add to the description and count the
+    // process call alone.
+    api::ProcessData& prepare(const std::vector<Sample>& input, int frames) {
         in.assign(2, input);
         for (auto& c : in) c.resize(static_cast<std::size_t>(frames));
         out.assign(2, std::vector<Sample>(static_cast<std::size_t>(frames), Sample(-9)));
-        Sample* inPtrs[2] = {in[0].data(), in[1].data()};
-        Sample* outPtrs[2] = {out[0].data(), out[1].data()};
-        api::AudioBusBuffers inBus{};
-        api::AudioBusBuffers outBus{};
-        inBus.numChannels = outBus.numChannels = 2;
-        setBuffers(inBus, inPtrs);
-        setBuffers(outBus, outPtrs);
-        api::ProcessData data{};
-        data.symbolicSampleSize = std::is_same_v<Sample, double> ? api::kSample64 : api::kSample32;
-        data.numSamples = frames;
-        data.numInputs = 1;
-        data.numOutputs = 1;
-        data.inputs = &inBus;
-        data.outputs = &outBus;
+        api::ProcessData& data = block.bind(in, out, frames);
         data.inputParameterChanges = changes.get();
-        result = processor->process(data);
+        return data;
+    }
+
+    // Processes `frames` of `input` (both channels), returning the output's two channels.
+    std::vector<std::vector<Sample>> process(const std::vector<Sample>& input, int frames) {
+        result = processor->process(prepare(input, frames));
         changes->clear();
         return out;
     }
@@ -102,13 +134,8 @@ public:
     api::Ptr<Processor> processor;
     api::Ptr<api::ParameterChanges> changes;
     std::vector<std::vector<Sample>> in, out;
+    StereoBlock<Sample> block;
     api::tresult result = api::kResultOk;
-
-private:
-    static void setBuffers(api::AudioBusBuffers& bus, Sample** ptrs) {
-        if constexpr (std::is_same_v<Sample, double>) bus.channelBuffers64 = ptrs;
-        else bus.channelBuffers32 = ptrs;
-    }
 };
 
 }  // namespace jsfx::vst3::test
