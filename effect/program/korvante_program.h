@@ -112,7 +112,7 @@ private:
     void set_sizes();
     void set_tuner_constants();
 
-    // Real transforms through the FFT built-ins, bins in natural order (dsp/packed_spectrum.h).
+    // Real transforms through the FFT built-ins, bins in natural order (dsp/packed_bins.h).
     void forward_transform(double first, int length);
     void inverse_transform(double first, int length);
 

@@ -11,7 +11,7 @@
 #include "effect/program/korvante_program.h"
 #include "effect/sound/distinct_queue.h"
 #include "effect/sound/dsp/dsp_math.h"
-#include "effect/sound/dsp/spectral_shift.h"
+#include "effect/sound/dsp/peak_shift.h"
 #include "effect/sound/frame_heap.h"
 
 using korvante::limited;

@@ -2,16 +2,16 @@
 // analysis of the newest n input samples, the peaks and the bins each of them owns, the peak-locked
 // spectral shift and the overlap-add synthesis into an output queue.
 //
-// The transforms' bins are packed in natural order (dsp/packed_spectrum.h); fsign turns the
+// The transforms' bins are packed in natural order (dsp/packed_bins.h); fsign turns the
 // imaginary parts to the convention where a sine's imaginary part is negative.
 #include <cmath>
 #include <complex>
 
 #include "effect/program/korvante_program.h"
 #include "effect/sound/dsp/dsp_math.h"
-#include "effect/sound/dsp/packed_spectrum.h"
+#include "effect/sound/dsp/packed_bins.h"
 #include "effect/sound/dsp/peaks.h"
-#include "effect/sound/dsp/spectral_shift.h"
+#include "effect/sound/dsp/peak_shift.h"
 
 using korvante::kTwoPi;
 using korvante::limited;

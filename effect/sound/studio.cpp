@@ -9,7 +9,7 @@
 #include "effect/program/korvante_program.h"
 #include "effect/program/memory_map.h"
 #include "effect/sound/dsp/dsp_math.h"
-#include "effect/sound/dsp/packed_spectrum.h"
+#include "effect/sound/dsp/packed_bins.h"
 #include "effect/sound/dsp/peaks.h"
 
 using korvante::kTwoPi;

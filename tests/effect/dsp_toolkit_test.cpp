@@ -11,9 +11,9 @@
 #include "effect/sound/dsp/biquad.h"
 #include "effect/sound/dsp/biquad_design.h"
 #include "effect/sound/dsp/dsp_math.h"
-#include "effect/sound/dsp/packed_spectrum.h"
+#include "effect/sound/dsp/packed_bins.h"
 #include "effect/sound/dsp/peaks.h"
-#include "effect/sound/dsp/spectral_shift.h"
+#include "effect/sound/dsp/peak_shift.h"
 #include "effect/sound/slots.h"
 #include "runtime/memory.h"
 
