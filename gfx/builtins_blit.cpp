@@ -74,9 +74,9 @@ double gfx_blit(Program& p, std::span<const double> args) {
                            narrowed(rotation), true, opacity, mode, narrowed(argOr(args, 11, 0.0)),
                            narrowed(argOr(args, 12, 0.0)));
     } else {
-        pixel::scaledBlit(dst->surface(), src->surface(), truncated(destx), truncated(desty), truncated(destw),
-                          truncated(desth), narrowed(srcx), narrowed(srcy), narrowed(srcw), narrowed(srch), opacity,
-                          mode);
+        gfx->scaledBlits_.draw(*dst, *src,
+                               {truncated(destx), truncated(desty), truncated(destw), truncated(desth), narrowed(srcx),
+                                narrowed(srcy), narrowed(srcw), narrowed(srch), opacity, mode});
     }
     return sourceNumber;
 }

@@ -6,6 +6,7 @@
 
 #include "gfx/builtin_call.h"
 #include "gfx/gfx_builtins.h"
+#include "gfx/pixel/blend.h"
 #include "gfx/pixel/draw.h"
 
 namespace jsfx::builtin {
@@ -19,18 +20,25 @@ namespace {
 
 // The opening of the rectangle functions: trace, flush, destination, floor() of x, y, w, h, and
 // nothing (no destination) for an empty rectangle; the destination is marked as drawn otherwise.
+// `fill` is the paint of a solid fill, which replaces every pixel it covers when it is a copy at full
+// opacity; null for the others.
 struct RectCall {
     pixel::Bitmap* destination = nullptr;
     std::array<int, 4> rect{};
 };
 
-RectCall beginRectCall(Program& p, const char* name, std::span<const double> args) {
+RectCall beginRectCall(Program& p, const char* name, std::span<const double> args, const pixel::Paint* fill) {
     drawing::traceCall(p, name, args);
     const drawing::DirectCall call = drawing::beginDirect(p);
     if (!call.destination) return {};
     const std::array<int, 4> rect{floored(args[0]), floored(args[1]), floored(args[2]), floored(args[3])};
     if (rect[2] <= 0 || rect[3] <= 0) return {};
-    drawing::markDrawn(p, *call.gfx, *call.destination);
+    const pixel::Bitmap& d = *call.destination;
+    const bool replacesAll = fill && (fill->mode & pixel::kBlendMask) == pixel::kCopy &&
+                             pixel::blend::weightOf(fill->opacity) == 256 && rect[0] <= 0 && rect[1] <= 0 &&
+                             static_cast<long long>(rect[0]) + rect[2] >= d.width() &&
+                             static_cast<long long>(rect[1]) + rect[3] >= d.height();
+    drawing::markDrawn(p, *call.gfx, *call.destination, replacesAll ? drawing::Cover::All : drawing::Cover::Part);
     return {call.destination, rect};
 }
 
@@ -74,11 +82,12 @@ double gfx_set(Program& p, std::span<const double> args) {
 
 double gfx_rect(Program& p, std::span<const double> args) {
     if (args.size() < 4) return 0.0;
-    const RectCall call = beginRectCall(p, "gfx_rect", args);
+    const pixel::Paint paint = drawing::paintOf(p);
+    const bool filled = args.size() <= 4 || args[4] > 0.5;
+    const RectCall call = beginRectCall(p, "gfx_rect", args, filled ? &paint : nullptr);
     if (!call.destination) return 0.0;
     const auto [x, y, w, h] = call.rect;
-    const pixel::Paint paint = drawing::paintOf(p);
-    if (args.size() <= 4 || args[4] > 0.5) {
+    if (filled) {
         pixel::fillRect(call.destination->surface(), x, y, w, h, paint);
     } else {
         pixel::drawRect(call.destination->surface(), x, y, w - 1, h - 1, paint);
@@ -221,7 +230,7 @@ double gfx_triangle(Program& p, std::span<const double> args) {
 
 double gfx_gradrect(Program& p, std::span<const double> args) {
     if (args.size() < 4) return 0.0;
-    const RectCall call = beginRectCall(p, "gfx_gradrect", args);
+    const RectCall call = beginRectCall(p, "gfx_gradrect", args, nullptr);
     if (!call.destination) return 0.0;
     const auto [x, y, w, h] = call.rect;
     if (args.size() < 8) return 0.0;

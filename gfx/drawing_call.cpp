@@ -77,9 +77,10 @@ void clearToBackground(const Program& program, pixel::Bitmap& bitmap) noexcept {
     pixel::clear(bitmap.surface(), (c & 0xffu) << 16 | (c & 0xff00u) | ((c >> 16) & 0xffu));
 }
 
-void markDrawn(Program& program, Gfx& gfx, pixel::Bitmap& destination) noexcept {
+void markDrawn(Program& program, Gfx& gfx, pixel::Bitmap& destination, Cover cover) noexcept {
+    destination.markChanged();
     if (&destination != &gfx.framebuffer_ || gfx.framebufferDrawn_) return;
-    clearToBackground(program, destination);
+    if (cover == Cover::Part) clearToBackground(program, destination);
     gfx.framebufferDrawn_ = true;
 }
 

@@ -34,8 +34,13 @@ unsigned colourByte(double component) noexcept;
 // Blend mode of gfx_mode: bits 4..7 when they name 1..5, else bit 0 (add or copy).
 int blendMode(double mode) noexcept;
 
-// Before the first drawing into the framebuffer in a frame, clears it to gfx_clear (unless -1 or less).
-void markDrawn(Program& program, Gfx& gfx, pixel::Bitmap& destination) noexcept;
+// How much of its destination a drawing call replaces: Part for almost every call; All when it writes
+// every pixel without reading what was there (a solid copy over the whole bitmap).
+enum class Cover { Part, All };
+// Every drawing call marks its destination changed (caches of its pixels compare the revision) and,
+// before the first drawing into the framebuffer in a frame, clears it to gfx_clear (unless -1 or less).
+// A first drawing that covers All makes the clear pointless, and it is skipped.
+void markDrawn(Program& program, Gfx& gfx, pixel::Bitmap& destination, Cover cover = Cover::Part) noexcept;
 // Clears the bitmap to the gfx_clear colour (red + 256 × green + 65536 × blue, alpha byte 0) unless
 // gfx_clear is -1 or less.
 void clearToBackground(const Program& program, pixel::Bitmap& bitmap) noexcept;

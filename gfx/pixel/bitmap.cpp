@@ -1,6 +1,7 @@
 #include "gfx/pixel/bitmap.h"
 
 #include <algorithm>
+#include <atomic>
 #include <new>
 
 namespace jsfx::pixel {
@@ -15,7 +16,15 @@ Surface Surface::sub(int x, int y, int w, int h) const noexcept {
     return {pixels + y0 * span + x0, static_cast<int>(x1 - x0), static_cast<int>(y1 - y0), span};
 }
 
+std::uint64_t Bitmap::nextRevision() noexcept {
+    static std::atomic<std::uint64_t> last{0};
+    return last.fetch_add(1, std::memory_order_relaxed) + 1;
+}
+
+void Bitmap::markChanged() noexcept { revision_ = nextRevision(); }
+
 bool Bitmap::resize(int width, int height) noexcept {
+    markChanged();
     if (width <= 0 || height <= 0) width = height = 0;
     if (width == width_ && height == height_) return true;
     try {

@@ -32,7 +32,16 @@ struct Surface {
     Surface sub(int x, int y, int w, int h) const noexcept;
 };
 
+// A rectangle of whole pixels: columns x0..x1-1, rows y0..y1-1.
+struct Box {
+    int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    bool empty() const noexcept { return x0 >= x1 || y0 >= y1; }
+    long long area() const noexcept { return empty() ? 0 : static_cast<long long>(x1 - x0) * (y1 - y0); }
+};
+
 class Bitmap {
+    static std::uint64_t nextRevision() noexcept;
+
 public:
     Bitmap() = default;
     Bitmap(const Bitmap&) = delete;
@@ -46,8 +55,16 @@ public:
     int height() const noexcept { return height_; }
     Surface surface() noexcept { return {pixels_.data(), width_, height_, width_}; }
 
+    // A number that changes whenever the pixels may have changed, unique across all bitmaps of the
+    // process (so a new bitmap at a freed one's address never repeats it). resize changes it; the
+    // drawing functions call markChanged on their destination before they draw, and any other code
+    // that writes through surface() must do the same. Caches of derived pixels compare it.
+    std::uint64_t revision() const noexcept { return revision_; }
+    void markChanged() noexcept;
+
 private:
     std::vector<Pixel> pixels_;
+    std::uint64_t revision_ = nextRevision();
     int width_ = 0;
     int height_ = 0;
 };

@@ -193,6 +193,21 @@ inline void dispatchBlend(int mode, F&& f) {
     }
 }
 
+// Every pixel of the span becomes the colour. Spelled out in 16-byte stores: the compiler's own loop
+// for std::fill_n with a run-time count stays one pixel at a time below -O3, and whole-window fills
+// (clearing, a background) are a large share of a still frame.
+inline void fillSpan(Pixel* p, int n, Pixel colour) noexcept {
+    int i = 0;
+#if defined(__SSE2__)
+    const __m128i four = _mm_set1_epi32(static_cast<int>(colour));
+    for (; i + 8 <= n; i += 8) {
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(p + i), four);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(p + i + 4), four);
+    }
+#endif
+    for (; i < n; ++i) p[i] = colour;
+}
+
 #if defined(__SSE2__)
 // Copy::apply of one colour over four pixels at a time. The quotient truncated toward zero is
 // |d − s| × (256 − k) >> 8 with the sign of d − s; the two saturating differences d − s and s − d
@@ -224,7 +239,7 @@ template <class B>
 inline void blendSpan(Pixel* p, int n, Pixel colour, int k) noexcept {
     if constexpr (std::is_same_v<B, Copy>) {
         if (k >= 256) {
-            std::fill_n(p, n, colour);
+            fillSpan(p, n, colour);
             return;
         }
 #if defined(__SSE2__)

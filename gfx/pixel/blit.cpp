@@ -201,35 +201,76 @@ void unclampedRun(int count, long long P, long long dP, const SourceAxis& ax, in
     while (to > from && needsClamp(to - 1)) --to;
 }
 
-}  // namespace
+// Source rows a few destination rows ahead are asked for early: a downscaling blit reads rows far
+// apart, which the hardware's own prefetching does not follow, and a still window's frames find the
+// images long gone from the caches.
+constexpr long long kPrefetchRows = 2;
 
-void scaledBlit(Surface dst, Surface src, int dx, int dy, int dw, int dh, float sx, float sy, float sw, float sh,
-                float opacity, int mode) noexcept {
-    const int k = blend::weightOf(opacity);
-    if (k == 0 || dst.empty() || src.empty() || dw == 0 || dh == 0 || !finiteAll({sx, sy, sw, sh})) return;
-    double srcX = sx, srcY = sy, srcW = sw, srcH = sh;
-    long long x0 = dx, y0 = dy, w = dw, h = dh;
-    // A negative size mirrors: the destination rectangle ends at dx, and the source is read backwards.
-    if (w < 0) x0 += w, w = -w, srcX += srcW, srcW = -srcW;
-    if (h < 0) y0 += h, h = -h, srcY += srcH, srcH = -srcH;
+struct SourceColumns {
+    int first = 0, count = 0;
+};
+
+// The source columns a row of `count` bilinear samples from P stepping by dP reads.
+SourceColumns columnsRead(long long P, long long dP, int count, const SourceAxis& ax) noexcept {
+    const auto column = [&](long long at) {
+        return std::clamp<long long>(at >> detail::kFixedShift, ax.first, ax.last);
+    };
+    const long long a = column(P - (1LL << (detail::kFixedShift - 1)));
+    const long long b = column(P + (count - 1) * dP + (1LL << (detail::kFixedShift - 1)));
+    return {static_cast<int>(std::min(a, b)), static_cast<int>(std::max(a, b) - std::min(a, b)) + 1};
+}
+
+void prefetchColumns(const Pixel* row, const SourceColumns& c) noexcept {
+    constexpr int kPixelsPerLine = 64 / sizeof(Pixel);
+    const Pixel* end = row + c.first + c.count;
+    for (const Pixel* p = row + c.first; p < end; p += kPixelsPerLine) __builtin_prefetch(p);
+    __builtin_prefetch(end - 1);
+}
+
+// Where a scaled blit samples: the source rectangle along each axis, the sample point of each
+// destination column and row, and the destination pixels whose point falls inside the source
+// (columns xb..xe-1, rows yb..ye-1). Shared by the blit and by scaledBlitArea, so both agree.
+struct ScaledGeometry {
+    double srcX = 0, srcY = 0, stepX = 0, stepY = 0;
+    long long x0 = 0, y0 = 0, xb = 0, xe = 0, yb = 0, ye = 0;
     SourceAxis ax, ay;
-    if (!detail::sourceAxis(srcX, srcW, src.width, ax) || !detail::sourceAxis(srcY, srcH, src.height, ay)) return;
 
-    // Destination columns and rows that lie on the surface and sample inside the source rectangle.
-    const double stepX = srcW / static_cast<double>(w), stepY = srcH / static_cast<double>(h);
-    auto sampleX = [&](long long x) { return srcX + (static_cast<double>(x - x0) + 0.5) * stepX; };
-    auto sampleY = [&](long long y) { return srcY + (static_cast<double>(y - y0) + 0.5) * stepY; };
-    long long xb = std::max(x0, 0LL), xe = std::min(x0 + w, static_cast<long long>(dst.width));
-    long long yb = std::max(y0, 0LL), ye = std::min(y0 + h, static_cast<long long>(dst.height));
-    if (xb >= xe || yb >= ye) return;
-    if (!detail::narrowRun(xb, xe, sampleX(xb), stepX, ax.lo, ax.hi)) return;
-    if (!detail::narrowRun(yb, ye, sampleY(yb), stepY, ay.lo, ay.hi)) return;
+    double sampleX(long long x) const noexcept { return srcX + (static_cast<double>(x - x0) + 0.5) * stepX; }
+    double sampleY(long long y) const noexcept { return srcY + (static_cast<double>(y - y0) + 0.5) * stepY; }
+
+    // False when the blit writes nothing.
+    bool plan(const Surface& dst, const Surface& src, int dx, int dy, int dw, int dh, float sx, float sy, float sw,
+              float sh) noexcept {
+        if (dst.empty() || src.empty() || dw == 0 || dh == 0 || !finiteAll({sx, sy, sw, sh})) return false;
+        double srcW = sw, srcH = sh;
+        long long w = dw, h = dh;
+        srcX = sx, srcY = sy, x0 = dx, y0 = dy;
+        // A negative size mirrors: the destination rectangle ends at dx, and the source is read backwards.
+        if (w < 0) x0 += w, w = -w, srcX += srcW, srcW = -srcW;
+        if (h < 0) y0 += h, h = -h, srcY += srcH, srcH = -srcH;
+        if (!detail::sourceAxis(srcX, srcW, src.width, ax) || !detail::sourceAxis(srcY, srcH, src.height, ay)) return false;
+        stepX = srcW / static_cast<double>(w), stepY = srcH / static_cast<double>(h);
+        xb = std::max(x0, 0LL), xe = std::min(x0 + w, static_cast<long long>(dst.width));
+        yb = std::max(y0, 0LL), ye = std::min(y0 + h, static_cast<long long>(dst.height));
+        if (xb >= xe || yb >= ye) return false;
+        return detail::narrowRun(xb, xe, sampleX(xb), stepX, ax.lo, ax.hi) &&
+               detail::narrowRun(yb, ye, sampleY(yb), stepY, ay.lo, ay.hi);
+    }
+};
+
+// The rows of a planned scaled blit: each written pixel gets its sample combined in the mode's blend
+// at weight k. rowOut(y) is where row y's first written pixel (column xb) goes.
+template <class RowOut>
+void drawRows(const ScaledGeometry& g, const Surface& src, int k, int mode, RowOut rowOut) noexcept {
+    const long long xb = g.xb, xe = g.xe, yb = g.yb, ye = g.ye;
+    const SourceAxis& ax = g.ax;
+    const SourceAxis& ay = g.ay;
 
     const int count = static_cast<int>(xe - xb);
-    const long long P0 = detail::toFixed(sampleX(xb)), dP = detail::toFixed(stepX);
+    const long long P0 = detail::toFixed(g.sampleX(xb)), dP = detail::toFixed(g.stepX);
     // Whole-pixel steps on pixel centres sample exactly one source pixel each: no filtering needed.
     const bool aligned = dP == (1LL << detail::kFixedShift) && (P0 & 0xffff) == 0x8000 &&
-                         std::abs(stepY) == 1.0 && (detail::toFixed(sampleY(yb)) & 0xffff) == 0x8000;
+                         std::abs(g.stepY) == 1.0 && (detail::toFixed(g.sampleY(yb)) & 0xffff) == 0x8000;
     const int blitMode = aligned ? mode & ~kBlitFilterBilinear : mode;
     int interior = 0, interiorEnd = 0;
     InteriorTaps interiorTaps;
@@ -238,14 +279,20 @@ void scaledBlit(Surface dst, Surface src, int dx, int dy, int dw, int dh, float 
         unclampedRun(count, P0, dP, ax, interior, interiorEnd);
         twoPass = interiorTaps.prepare(P0, dP, interior, interiorEnd);
     }
+    const SourceColumns reads = columnsRead(P0, dP, count, ax);
     dispatchBlit(blitMode, [&](auto b, auto bilinear, auto useAlpha) {
         using B = decltype(b);
         constexpr bool kBilinear = decltype(bilinear)::value, kUseAlpha = decltype(useAlpha)::value;
         for (long long y = yb; y < ye; ++y) {
-            Pixel* out = dst.row(static_cast<int>(y)) + xb;
-            const double v = sampleY(y);
+            Pixel* out = rowOut(y);
+            const double v = g.sampleY(y);
             if constexpr (kBilinear) {
                 const detail::Taps t = detail::taps(detail::toFixed(v), ay.first, ay.last);
+                if (y + kPrefetchRows < ye) {
+                    const detail::Taps ahead = detail::taps(detail::toFixed(g.sampleY(y + kPrefetchRows)), ay.first, ay.last);
+                    prefetchColumns(src.row(ahead.j0), reads);
+                    prefetchColumns(src.row(ahead.j1), reads);
+                }
                 scaledRow<B, true, kUseAlpha>(out, count, src.row(t.j0), src.row(t.j1), t.f, P0, dP, ax, interior,
                                               interiorEnd, k, twoPass ? &interiorTaps : nullptr);
             } else {
@@ -258,6 +305,61 @@ void scaledBlit(Surface dst, Surface src, int dx, int dy, int dw, int dh, float 
                 scaledRow<B, false, kUseAlpha>(out, count, in, in, 0, P0, dP, ax, 0, 0, k, nullptr);
             }
         }
+    });
+}
+
+}  // namespace
+
+ScaledBlitArea scaledBlitArea(Surface dst, Surface src, int dx, int dy, int dw, int dh, float sx, float sy, float sw,
+                              float sh) noexcept {
+    ScaledGeometry g;
+    if (!g.plan(dst, src, dx, dy, dw, dh, sx, sy, sw, sh)) return {};
+    return {{static_cast<int>(g.xb), static_cast<int>(g.yb), static_cast<int>(g.xe), static_cast<int>(g.ye)},
+            {g.ax.first, g.ay.first, g.ax.last + 1, g.ay.last + 1}};
+}
+
+void scaledBlit(Surface dst, Surface src, int dx, int dy, int dw, int dh, float sx, float sy, float sw, float sh,
+                float opacity, int mode) noexcept {
+    const int k = blend::weightOf(opacity);
+    ScaledGeometry g;
+    if (k == 0 || !g.plan(dst, src, dx, dy, dw, dh, sx, sy, sw, sh)) return;
+    drawRows(g, src, k, mode, [&](long long y) { return dst.row(static_cast<int>(y)) + g.xb; });
+}
+
+bool scaledSamples(Surface dst, Surface src, int dx, int dy, int dw, int dh, float sx, float sy, float sw, float sh,
+                   int mode, Surface into) noexcept {
+    ScaledGeometry g;
+    if (!g.plan(dst, src, dx, dy, dw, dh, sx, sy, sw, sh)) return false;
+    if (into.empty() || into.width != g.xe - g.xb || into.height != g.ye - g.yb) return false;
+    drawRows(g, src, 256, kCopy | (mode & kBlitFilterBilinear),
+             [&](long long y) { return into.row(static_cast<int>(y - g.yb)); });
+    return true;
+}
+
+void blendSamples(Surface dst, const Box& box, Surface samples, float opacity, int mode) noexcept {
+    const int k = blend::weightOf(opacity);
+    const Box b = detail::clipBox(dst, box.x0, box.y0, box.x1 - box.x0, box.y1 - box.y0);
+    if (k == 0 || b.empty() || b.x0 != box.x0 || b.y0 != box.y0 || samples.width < b.x1 - b.x0 ||
+        samples.height < b.y1 - b.y0)
+        return;
+    const int count = b.x1 - b.x0;
+    const bool useAlpha = (mode & kBlitUseAlpha) != 0;
+    if ((mode & kBlendMask) == kCopy && k == 256 && !useAlpha) {
+        for (int y = b.y0; y < b.y1; ++y)
+            std::memcpy(dst.row(y) + b.x0, samples.row(y - b.y0), static_cast<std::size_t>(count) * sizeof(Pixel));
+        return;
+    }
+    blend::dispatchBlend(mode, [&](auto blendType) {
+        using B = decltype(blendType);
+        auto rows = [&](auto alpha) {
+            for (int y = b.y0; y < b.y1; ++y) {
+                Pixel* out = dst.row(y) + b.x0;
+                const Pixel* in = samples.row(y - b.y0);
+                for (int i = 0; i < count; ++i) detail::put<B, decltype(alpha)::value>(out[i], in[i], k);
+            }
+        };
+        if (useAlpha) rows(std::true_type{});
+        else rows(std::false_type{});
     });
 }
 
@@ -300,7 +402,7 @@ void rotatedBlit(Surface dst, Surface src, int dx, int dy, int dw, int dh, float
     if (h < 0) y0 += h, h = -h, srcY += srcH, srcH = -srcH;
     SourceAxis ax, ay;
     if (!detail::sourceAxis(srcX, srcW, src.width, ax) || !detail::sourceAxis(srcY, srcH, src.height, ay)) return;
-    const detail::Box box = detail::clipBox(dst, x0, y0, w, h);
+    const Box box = detail::clipBox(dst, x0, y0, w, h);
     if (box.empty()) return;
 
     // Destination point (X, Y) turns back by the angle about the centre (cx, cy) to the unturned

@@ -58,6 +58,23 @@ Pixel getPixel(Surface dst, int x, int y) noexcept;
 // outside the source rectangle (cut to the source) are left alone. Bilinear samples stay inside it.
 void scaledBlit(Surface dst, Surface src, int dx, int dy, int dw, int dh, float sx, float sy, float sw,
                 float sh, float opacity, int mode) noexcept;
+// What scaledBlit with these arguments touches: every destination pixel of `written` samples the source
+// (and is written unless the source's alpha or the opacity leave it alone), and the samples read only
+// source pixels of `read`. Both empty when the blit draws nothing.
+struct ScaledBlitArea {
+    Box written, read;
+};
+ScaledBlitArea scaledBlitArea(Surface dst, Surface src, int dx, int dy, int dw, int dh, float sx, float sy,
+                              float sw, float sh) noexcept;
+// The samples scaledBlit would combine into the `written` pixels, stored as they are into `into` (which
+// has that box's size): the blit split into sampling and blending, so samples can be kept and
+// blended again. Only the filter flag of `mode` matters here. False (nothing written) when the blit
+// draws nothing or `into` has another size.
+bool scaledSamples(Surface dst, Surface src, int dx, int dy, int dw, int dh, float sx, float sy, float sw, float sh,
+                   int mode, Surface into) noexcept;
+// The blending half: combines samples (from scaledSamples) into the box of dst, which must lie on dst,
+// exactly as scaledBlit with this opacity and mode would.
+void blendSamples(Surface dst, const Box& box, Surface samples, float opacity, int mode) noexcept;
 // As scaledBlit, turned by `angle` radians (clockwise) about the destination rectangle's centre moved
 // by (rotxoff, rotyoff); clipToSource leaves destination pixels whose source point falls outside the
 // source rectangle untouched (otherwise they take its nearest edge). Only pixels of the destination

@@ -4,12 +4,11 @@
 
 namespace jsfx::pixel {
 
-using detail::Box;
 using detail::clipBox;
 
 void clear(Surface dst, Pixel colour) noexcept {
     if (dst.empty()) return;
-    for (int y = 0; y < dst.height; ++y) std::fill_n(dst.row(y), dst.width, colour);
+    for (int y = 0; y < dst.height; ++y) blend::fillSpan(dst.row(y), dst.width, colour);
 }
 
 void fillRect(Surface dst, int x, int y, int w, int h, const Paint& paint) noexcept {

@@ -14,7 +14,7 @@ int toByte(float v) noexcept {
 }
 
 template <class B>
-void shade(const Surface& dst, const detail::Box& box, long long x0, long long y0, const Gradient& g) noexcept {
+void shade(const Surface& dst, const Box& box, long long x0, long long y0, const Gradient& g) noexcept {
     for (int y = box.y0; y < box.y1; ++y) {
         const float ry = static_cast<float>(y - y0);
         Pixel* out = dst.row(y);
@@ -39,7 +39,7 @@ void gradRect(Surface dst, int x, int y, int w, int h, const Gradient& gradient,
                             gradient.dbdx, gradient.dadx, gradient.drdy, gradient.dgdy, gradient.dbdy, gradient.dady};
     for (float v : values)
         if (!std::isfinite(v)) return;
-    const detail::Box box = detail::clipBox(dst, x, y, w, h);
+    const Box box = detail::clipBox(dst, x, y, w, h);
     if (box.empty()) return;
     blend::dispatchBlend(mode, [&](auto b) { shade<decltype(b)>(dst, box, x, y, gradient); });
 }

@@ -18,11 +18,7 @@ inline long long ceilTo(double v) noexcept { return static_cast<long long>(std::
 
 inline bool finite(float v) noexcept { return std::isfinite(v); }
 
-// A rectangle of whole pixels inside a surface: columns x0..x1-1, rows y0..y1-1.
-struct Box {
-    int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
-    bool empty() const noexcept { return x0 >= x1 || y0 >= y1; }
-};
+using pixel::Box;
 
 // The rectangle (x, y, w, h) cut to the surface.
 inline Box clipBox(const Surface& s, long long x, long long y, long long w, long long h) noexcept {

@@ -136,5 +136,34 @@ TEST(GfxPixels, SetAndGetOnePixel) {
     EXPECT_EQ(probe.at(2, 3), 0xffff7f00u);
 }
 
+// An image drawn into between frames shows its new pixels in the next scaled blit, however often the
+// same blit ran before.
+TEST(GfxBlit, AnImageDrawnIntoShowsItsNewPixelsInTheNextBlit) {
+    GfxProbe probe(64, 48);
+    probe.p().b.gfx_clear.value = 0;  // each frame starts black
+    auto blitImage = [](Program& q) { gfx_blit(q, {5, 1, 0, 0, 0, 100, 50, 2, 2, 40, 20}); };
+    probe.frame([&](Program& q) {
+        makeImage(q, 5, 100, 50);
+        blitImage(q);
+    });
+    for (int i = 0; i < 3; ++i) probe.frame(blitImage);
+    EXPECT_EQ(probe.at(20, 10), kOrange);
+    probe.frame([&](Program& q) {
+        q.b.gfx_dest.value = 5;
+        gfx_set(q, {0, 0, 1});
+        gfx_rect(q, {0, 0, 100, 50});
+        q.b.gfx_dest.value = -1;
+        gfx_set(q, {1});
+        blitImage(q);
+    });
+    EXPECT_EQ(probe.at(20, 10), 0xff0000ffu);
+    probe.frame([&](Program& q) {
+        gfx_setimgdim(q, 5, 100, 60);  // resized: transparent, so the blit draws nothing
+        gfx_rect(q, {0, 0, 1, 1});
+        blitImage(q);
+    });
+    EXPECT_EQ(probe.at(20, 10), 0x00000000u);
+}
+
 }  // namespace
 }  // namespace jsfx::test

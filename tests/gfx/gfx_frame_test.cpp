@@ -1,6 +1,8 @@
 // Frame start: first-frame state, per-frame resets, framebuffer size and lazy clearing; the key queue.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "gfx_probe.h"
 
 namespace jsfx::test {
@@ -81,6 +83,43 @@ TEST(GfxFrame, ClearsLazilyOnlyInFramesThatDraw) {
     p.b.gfx_clear.value = -1;
     probe.frame([](Program& q) { gfx_rect(q, {0, 0, 1, 1}); });
     EXPECT_EQ(probe.at(4, 4), kWhite);
+}
+
+// A first drawing that replaces every pixel makes the clear unnecessary; anything less must still
+// see the cleared background under it.
+TEST(GfxFrame, AFirstDrawingThatCoversTheWindowSkipsOnlyAClearItWouldHide) {
+    const pixel::Pixel background = 0x00403020u;
+    struct Case {
+        const char* name;
+        std::function<void(Program&)> draw;
+        pixel::Pixel corner, inside;  // at (0, 0) and (3, 3) afterwards
+    };
+    const Case cases[] = {
+        {"opaque fill of the whole window", [](Program& q) { gfx_rect(q, {-2, -2, 20, 20}); }, kWhite, kWhite},
+        {"half opacity mixes with the background",
+         [](Program& q) {
+             q.b.gfx_a = 0.5;
+             gfx_rect(q, {0, 0, 8, 8});
+         },
+         0x80a09890u, 0x80a09890u},
+        {"additive mode adds to the background",
+         [](Program& q) {
+             q.b.gfx_mode = 1;
+             q.b.gfx_r = q.b.gfx_g = q.b.gfx_b = 0.0;
+             gfx_rect(q, {0, 0, 8, 8});
+         },
+         0xff403020u, 0xff403020u},
+        {"an outline leaves its inside cleared", [](Program& q) { gfx_rect(q, {0, 0, 8, 8, 0}); }, kWhite, background},
+        {"one pixel short of the window", [](Program& q) { gfx_rect(q, {1, 0, 8, 8}); }, background, kWhite},
+    };
+    for (const Case& c : cases) {
+        GfxProbe probe(8, 8);
+        probe.p().b.gfx_clear.value = 0x203040;
+        probe.frame([](Program& q) { gfx_rect(q, {0, 0, 8, 8}); });  // white everywhere
+        probe.frame(c.draw);
+        EXPECT_EQ(probe.at(0, 0), c.corner) << c.name;
+        EXPECT_EQ(probe.at(3, 3), c.inside) << c.name;
+    }
 }
 
 TEST(GfxFrame, KeyQueueKeepsTheNewest256) {
