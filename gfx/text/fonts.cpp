@@ -10,12 +10,26 @@
 
 namespace jsfx::text {
 
-struct Fonts::Slot {
+// What a glyph cache was defined with: a cache is reused only for exactly the same definition.
+struct Fonts::Definition {
     std::string face;
     int size = 0;
     int style = 0;
+    int gdiHeight = 0;
+    bool antialias = true;
+    bool operator==(const Definition&) const = default;
+};
+
+struct Fonts::Slot {
+    Definition definition;
     int height = 0;  // 0: cannot be used
     std::unique_ptr<GlyphCache> glyphs;
+};
+
+struct Fonts::Kept {
+    Definition definition;
+    std::unique_ptr<GlyphCache> glyphs;
+    std::uint64_t lastUse = 0;
 };
 
 const FontSettings& FontSettings::process() {
@@ -64,15 +78,40 @@ void Fonts::define(int slot, std::string_view face, int size, int style) {
     if (slot < 0 || slot >= kSlots) return;
     face = face.substr(0, kMaxFaceBytes);
     auto& s = slots_[static_cast<std::size_t>(slot)];
-    if (s && s->glyphs && s->face == face && s->size == size && s->style == style) return;
+    if (s && s->glyphs && s->definition.face == face && s->definition.size == size && s->definition.style == style)
+        return;
     if (!s) s = std::make_unique<Slot>();
-    s->face.assign(face);
-    s->size = size;
-    s->style = style;
-    if (!s->glyphs) s->glyphs = std::make_unique<GlyphCache>();
-    const bool made = s->glyphs->define(face, settings.heightFor(size), style, settings.antialias());
+    Definition wanted{std::string(face), size, style, settings.heightFor(size), settings.antialias()};
+    // The slot's glyphs are kept for a later definition like theirs; glyphs kept from an earlier
+    // definition like this one come back without being rasterised again.
+    if (s->glyphs && s->height > 0) keep(std::move(s->definition), std::move(s->glyphs));
+    s->glyphs = takeKept(wanted);
+    s->definition = std::move(wanted);
+    bool made = s->glyphs != nullptr;
+    if (!made) {
+        s->glyphs = std::make_unique<GlyphCache>();
+        made = s->glyphs->define(face, s->definition.gdiHeight, style, s->definition.antialias);
+    }
     s->height = made ? std::max(size, 1) : 0;
     if (made && size < 2) s->height = 1;
+}
+
+void Fonts::keep(Definition definition, std::unique_ptr<GlyphCache> glyphs) {
+    if (kept_.size() == kKeptDefinitions) {
+        const auto oldest = std::min_element(kept_.begin(), kept_.end(),
+                                             [](const Kept& a, const Kept& b) { return a.lastUse < b.lastUse; });
+        kept_.erase(oldest);
+    }
+    kept_.push_back({std::move(definition), std::move(glyphs), ++uses_});
+}
+
+std::unique_ptr<GlyphCache> Fonts::takeKept(const Definition& definition) {
+    const auto found =
+        std::find_if(kept_.begin(), kept_.end(), [&](const Kept& k) { return k.definition == definition; });
+    if (found == kept_.end()) return nullptr;
+    std::unique_ptr<GlyphCache> glyphs = std::move(found->glyphs);
+    kept_.erase(found);
+    return glyphs;
 }
 
 bool Fonts::select(int slot) noexcept {

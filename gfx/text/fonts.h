@@ -3,11 +3,14 @@
 //
 // Slots are numbered 1..128 by programs and stored at 0..127; -1 is the built-in 8 × 8 font. A slot is
 // defined by a face name, a size and style flags; defining it again with the same three values costs
-// one comparison and keeps its glyph cache.
+// one comparison and keeps its glyph cache. A program that moves one slot between a few sizes every
+// frame would otherwise rasterise its glyphs again each time: the glyph caches of the last
+// kKeptDefinitions definitions a slot gave up are kept and return when any slot asks for one of them.
 #include <array>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "gfx/text/glyph_cache.h"
 
@@ -36,6 +39,7 @@ public:
     static constexpr int kSlots = 128;
     static constexpr int kBuiltin = -1;
     static constexpr std::size_t kMaxFaceBytes = 127;
+    static constexpr std::size_t kKeptDefinitions = 16;
 
     Fonts();
     ~Fonts();
@@ -57,8 +61,15 @@ public:
     int current = kBuiltin;
 
 private:
+    struct Definition;
     struct Slot;
+    struct Kept;
+    void keep(Definition definition, std::unique_ptr<GlyphCache> glyphs);
+    std::unique_ptr<GlyphCache> takeKept(const Definition& definition);
+
     std::array<std::unique_ptr<Slot>, kSlots> slots_;
+    std::vector<Kept> kept_;  // at most kKeptDefinitions
+    std::uint64_t uses_ = 0;
 };
 
 }  // namespace jsfx::text

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <string>
@@ -123,6 +124,47 @@ TEST(TextFonts, TheSameDefinitionKeepsTheGlyphCache) {
     fonts.select(0);
     EXPECT_EQ(fonts.currentHeight(), 24);
     EXPECT_GT(fonts.currentFont()->lineHeight(), 24);
+}
+
+// A slot moved between sizes every frame gets its earlier glyphs back instead of rasterising them
+// again, and they are the glyphs a fresh definition would make.
+TEST(TextFonts, ASlotMovedBetweenSizesGetsItsEarlierGlyphsBack) {
+    Fonts fonts;
+    fonts.define(0, "Futura", 12, 0);
+    fonts.select(0);
+    GlyphCache* twelve = fonts.currentFont();
+    const MaskView first = twelve->mask(twelve->glyph('K'));
+    ASSERT_FALSE(first.empty());
+
+    fonts.define(0, "Futura", 20, 0);
+    fonts.select(0);
+    EXPECT_NE(fonts.currentFont(), twelve);
+    EXPECT_EQ(fonts.currentHeight(), 20);
+    fonts.define(0, "Futura", 12, 0);
+    fonts.select(0);
+    ASSERT_EQ(fonts.currentFont(), twelve);
+    EXPECT_EQ(fonts.currentHeight(), 12);
+    EXPECT_EQ(twelve->mask(twelve->glyph('K')).pixels, first.pixels) << "not rasterised again";
+
+    // Another slot asking for the same definition gets them too; the same glyphs as a fresh font.
+    fonts.define(0, "Futura", 20, 0);
+    fonts.define(5, "Futura", 12, 0);
+    fonts.select(5);
+    EXPECT_EQ(fonts.currentFont(), twelve);
+    Fonts fresh;
+    fresh.define(0, "Futura", 12, 0);
+    fresh.select(0);
+    GlyphCache* other = fresh.currentFont();
+    const MaskView again = other->mask(other->glyph('K'));
+    ASSERT_EQ(again.box.w * again.box.h, first.box.w * first.box.h);
+    EXPECT_TRUE(std::equal(first.pixels, first.pixels + first.box.w * first.box.h, again.pixels));
+
+    // Glyphs made under other settings are not handed out.
+    fonts.define(5, "Futura", 20, 0);
+    fonts.settings.quality = 3;  // no anti-aliasing
+    fonts.define(5, "Futura", 12, 0);
+    fonts.select(5);
+    EXPECT_NE(fonts.currentFont(), twelve);
 }
 
 TEST(TextFonts, FacesAndStylesPickDifferentTypefaces) {
