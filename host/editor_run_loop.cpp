@@ -1,7 +1,5 @@
 #include "host/editor_run_loop.h"
 
-#include <poll.h>
-
 #include <algorithm>
 #include <cmath>
 
@@ -49,35 +47,35 @@ void EditorRunLoop::runOnce() {
     const double start = nowMs();
     for (const Timer& t : timers_) wait = std::min(wait, t.dueMs - start);
 
-    std::vector<pollfd> polled;
-    std::vector<vst3abi::Ptr<vst3abi::IEventHandler>> owners;
+    polled_.clear();
+    owners_.clear();
     for (const Watched& w : fds_) {
-        polled.push_back({w.fd, POLLIN, 0});
-        owners.push_back(w.handler);
+        polled_.push_back({w.fd, POLLIN, 0});
+        owners_.push_back(w.handler);
     }
-    if (hostFd_ >= 0) polled.push_back({hostFd_, POLLIN, 0});
-    poll(polled.data(), polled.size(), static_cast<int>(std::ceil(std::max(wait, 0.0))));
+    if (hostFd_ >= 0) polled_.push_back({hostFd_, POLLIN, 0});
+    poll(polled_.data(), polled_.size(), static_cast<int>(std::ceil(std::max(wait, 0.0))));
 
     // Handlers may unregister themselves or others while called: each is called only while still
     // registered, through a reference held for the call.
-    for (std::size_t i = 0; i < owners.size(); ++i) {
-        if (!(polled[i].revents & (POLLIN | POLLHUP | POLLERR))) continue;
+    for (std::size_t i = 0; i < owners_.size(); ++i) {
+        if (!(polled_[i].revents & (POLLIN | POLLHUP | POLLERR))) continue;
         const bool registered = std::any_of(fds_.begin(), fds_.end(), [&](const Watched& w) {
-            return w.handler.get() == owners[i].get();
+            return w.handler.get() == owners_[i].get();
         });
-        if (registered) owners[i]->onFDIsSet(polled[i].fd);
+        if (registered) owners_[i]->onFDIsSet(polled_[i].fd);
     }
-    if (hostFd_ >= 0 && (polled.back().revents & POLLIN) && onHostReadable_) onHostReadable_();
+    if (hostFd_ >= 0 && (polled_.back().revents & POLLIN) && onHostReadable_) onHostReadable_();
 
     const double now = nowMs();
-    std::vector<vst3abi::Ptr<vst3abi::ITimerHandler>> due;
+    due_.clear();
     for (Timer& t : timers_) {
         if (t.dueMs > now) continue;
         // A late timer fires once and keeps its rhythm from now, not a burst of missed ticks.
         t.dueMs = std::max(t.dueMs + t.periodMs, now + 1.0);
-        due.push_back(t.handler);
+        due_.push_back(t.handler);
     }
-    for (const auto& handler : due) {
+    for (const auto& handler : due_) {
         const bool registered = std::any_of(timers_.begin(), timers_.end(), [&](const Timer& t) {
             return t.handler.get() == handler.get();
         });

@@ -1,6 +1,8 @@
 #pragma once
 // The editor host's run loop, as a Linux DAW offers it to plug-ins (IRunLoop): file descriptors
 // watched with poll() and timers, all called back on the thread that runs the loop.
+#include <poll.h>
+
 #include <functional>
 #include <vector>
 
@@ -34,6 +36,10 @@ private:
     };
     std::vector<Watched> fds_;
     std::vector<Timer> timers_;
+    // One round's scratch, kept so that an idle loop allocates nothing.
+    std::vector<pollfd> polled_;
+    std::vector<vst3abi::Ptr<vst3abi::IEventHandler>> owners_;
+    std::vector<vst3abi::Ptr<vst3abi::ITimerHandler>> due_;
     int hostFd_ = -1;
     std::function<void()> onHostReadable_;
 };

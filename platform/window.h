@@ -100,6 +100,9 @@ public:
 
     virtual int eventFd() const = 0;
     virtual void processEvents() = 0;
+    // Only the events earlier calls already read from the window system (they leave eventFd() quiet);
+    // never waits or reads more, so a timer may call it every tick for nothing.
+    virtual void processQueuedEvents() = 0;
     virtual void* nativeHandle() const = 0;  // what createChild takes as parent
     virtual int width() const = 0;
     virtual int height() const = 0;

@@ -104,7 +104,7 @@ void View::setSize(int width, int height) {
 }
 
 void View::onTimer() {
-    if (window_) window_->processEvents();  // events the run loop has not reported yet
+    if (window_) window_->processQueuedEvents();  // read already, so the run loop will not report them
     core_->tick();
     if (dirty_) draw();
 }

@@ -120,6 +120,14 @@ public:
         }
     }
 
+    void processQueuedEvents() override {
+        while (XEventsQueued(display_, QueuedAlready) > 0) {
+            XEvent event;
+            XNextEvent(display_, &event);
+            dispatch(event);
+        }
+    }
+
     void resize(int width, int height) override {
         width_ = std::max(width, 1);
         height_ = std::max(height, 1);
