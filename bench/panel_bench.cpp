@@ -7,6 +7,7 @@
 #include <cmath>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "effect/program/korvante_program.h"
 #include "effect/program/sliders.h"
@@ -48,5 +49,34 @@ void panelFrame(benchmark::State& state) {
     state.SetLabel(std::to_string(static_cast<int>(460 * scale)) + "x" + std::to_string(static_cast<int>(690 * scale)));
 }
 BENCHMARK(panelFrame)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+
+// The panel as a still editor draws it (default settings, no sound) about ten times a second. Between
+// two such frames other work has long since refilled the caches, so each frame starts cold: the
+// variant with range 1 walks a buffer larger than the last-level cache between frames (outside the
+// timing). The editor's idle cost is about ten of these frames a second plus its timer ticks.
+void idlePanelFrame(benchmark::State& state) {
+    auto program = std::make_unique<KORVANTE_Program>();
+    program->b.srate = 48000;
+    program->b.num_ch = 2;
+    program->sectionInit();
+    for (const jsfx::SliderDescriptor& s : korvante::descriptor().sliderSpan())
+        program->slider(s.index).value = s.defaultValue;
+    jsfx::FrameDriver driver(*program, 460, 690, 1.0);
+    driver.frame();
+    const bool cold = state.range(0) != 0;
+    std::vector<char> evict(cold ? 64u << 20 : 0);
+    long long sum = 0;
+    for (auto _ : state) {
+        if (cold) {
+            state.PauseTiming();
+            for (std::size_t i = 0; i < evict.size(); i += 64) sum += evict[i];
+            state.ResumeTiming();
+        }
+        driver.frame();
+    }
+    benchmark::DoNotOptimize(sum);
+    state.SetLabel(cold ? "cold caches" : "warm caches");
+}
+BENCHMARK(idlePanelFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
