@@ -68,16 +68,16 @@ double gfx_blit(Program& p, std::span<const double> args) {
     if (!(gfxMode & 4)) mode |= pixel::kBlitFilterBilinear;
     const float opacity = drawing::paintOf(p).opacity;
 
+    BlitCall call{truncated(destx), truncated(desty), truncated(destw), truncated(desth),
+                  narrowed(srcx),   narrowed(srcy),   narrowed(srcw),   narrowed(srch),
+                  opacity,          mode};
     if (std::fabs(rotation) > kRotationThreshold) {
-        pixel::rotatedBlit(dst->surface(), src->surface(), truncated(destx), truncated(desty), truncated(destw),
-                           truncated(desth), narrowed(srcx), narrowed(srcy), narrowed(srcw), narrowed(srch),
-                           narrowed(rotation), true, opacity, mode, narrowed(argOr(args, 11, 0.0)),
-                           narrowed(argOr(args, 12, 0.0)));
-    } else {
-        gfx->scaledBlits_.draw(*dst, *src,
-                               {truncated(destx), truncated(desty), truncated(destw), truncated(desth), narrowed(srcx),
-                                narrowed(srcy), narrowed(srcw), narrowed(srch), opacity, mode});
+        call.rotated = true;
+        call.angle = narrowed(rotation);
+        call.rotxoff = narrowed(argOr(args, 11, 0.0));
+        call.rotyoff = narrowed(argOr(args, 12, 0.0));
     }
+    gfx->blits_.draw(*dst, *src, call);
     return sourceNumber;
 }
 

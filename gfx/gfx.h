@@ -17,7 +17,7 @@
 
 #include "gfx/pixel/bitmap.h"
 #include "gfx/raster/batch.h"
-#include "gfx/scaled_blit_cache.h"
+#include "gfx/blit_cache.h"
 #include "gfx/text/fonts.h"
 
 namespace jsfx {
@@ -67,7 +67,7 @@ public:
     // The rest is the gfx functions' business (gfx/*.cpp).
     pixel::Bitmap framebuffer_;
     std::unique_ptr<pixel::Bitmap> selfBlitScratch_;
-    ScaledBlitCache scaledBlits_;
+    BlitCache blits_;
     bool framebufferDrawn_ = false;
     bool firstFrameDone_ = false;
     raster::Batch antiAliased_;

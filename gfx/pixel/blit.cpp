@@ -4,6 +4,7 @@
 #include <cstring>
 #include <memory>
 #include <new>
+#include <span>
 
 #include "gfx/pixel/draw.h"
 #include "gfx/pixel/sampling.h"
@@ -336,26 +337,37 @@ bool scaledSamples(Surface dst, Surface src, int dx, int dy, int dw, int dh, flo
     return true;
 }
 
-void blendSamples(Surface dst, const Box& box, Surface samples, float opacity, int mode) noexcept {
+void blendSamples(Surface dst, const Box& box, Surface samples, std::span<const SampleRun> runs, float opacity,
+                  int mode) noexcept {
     const int k = blend::weightOf(opacity);
     const Box b = detail::clipBox(dst, box.x0, box.y0, box.x1 - box.x0, box.y1 - box.y0);
-    if (k == 0 || b.empty() || b.x0 != box.x0 || b.y0 != box.y0 || samples.width < b.x1 - b.x0 ||
-        samples.height < b.y1 - b.y0)
+    const int width = box.x1 - box.x0, height = box.y1 - box.y0;
+    if (k == 0 || b.empty() || b.x0 != box.x0 || b.y0 != box.y0 || b.x1 != box.x1 || b.y1 != box.y1 ||
+        samples.width != width || samples.height != height || (!runs.empty() && runs.size() != static_cast<std::size_t>(height)))
         return;
-    const int count = b.x1 - b.x0;
+    // Row y's samples from..to-1 (relative to the box): the whole row unless runs say otherwise.
+    auto runOf = [&](int row) {
+        if (runs.empty()) return SampleRun{0, width};
+        return SampleRun{std::max(runs[row].from, 0), std::min(runs[row].to, width)};
+    };
     const bool useAlpha = (mode & kBlitUseAlpha) != 0;
     if ((mode & kBlendMask) == kCopy && k == 256 && !useAlpha) {
-        for (int y = b.y0; y < b.y1; ++y)
-            std::memcpy(dst.row(y) + b.x0, samples.row(y - b.y0), static_cast<std::size_t>(count) * sizeof(Pixel));
+        for (int row = 0; row < height; ++row) {
+            const SampleRun r = runOf(row);
+            if (r.from < r.to)
+                std::memcpy(dst.row(box.y0 + row) + box.x0 + r.from, samples.row(row) + r.from,
+                            static_cast<std::size_t>(r.to - r.from) * sizeof(Pixel));
+        }
         return;
     }
     blend::dispatchBlend(mode, [&](auto blendType) {
         using B = decltype(blendType);
         auto rows = [&](auto alpha) {
-            for (int y = b.y0; y < b.y1; ++y) {
-                Pixel* out = dst.row(y) + b.x0;
-                const Pixel* in = samples.row(y - b.y0);
-                for (int i = 0; i < count; ++i) detail::put<B, decltype(alpha)::value>(out[i], in[i], k);
+            for (int row = 0; row < height; ++row) {
+                const SampleRun r = runOf(row);
+                Pixel* out = dst.row(box.y0 + row) + box.x0;
+                const Pixel* in = samples.row(row);
+                for (int i = r.from; i < r.to; ++i) detail::put<B, decltype(alpha)::value>(out[i], in[i], k);
             }
         };
         if (useAlpha) rows(std::true_type{});
@@ -388,66 +400,120 @@ void rotatedRowClipped(Pixel* out, int count, const Surface& src, long long P, l
     }
 }
 
+// Where a rotated blit samples: destination point (X, Y) turns back by the angle about the centre
+// (cx, cy) to the unturned point, which the unturned scaled blit maps into the source. Only pixels of
+// the destination rectangle (box) are drawn. Shared by the blit and by its sampling half.
+struct RotatedGeometry {
+    double srcX = 0, srcY = 0, cx = 0, cy = 0, c = 1, s = 0, scaleX = 1, scaleY = 1, dpx = 0, dqx = 0;
+    long long x0 = 0, y0 = 0;
+    SourceAxis ax, ay;
+    Box box;
+
+    bool plan(const Surface& dst, const Surface& src, int dx, int dy, int dw, int dh, float sx, float sy, float sw,
+              float sh, float angle, float rotxoff, float rotyoff) noexcept {
+        if (dst.empty() || src.empty() || dw == 0 || dh == 0 || !finiteAll({sx, sy, sw, sh, angle, rotxoff, rotyoff}))
+            return false;
+        double srcW = sw, srcH = sh;
+        long long w = dw, h = dh;
+        srcX = sx, srcY = sy, x0 = dx, y0 = dy;
+        if (w < 0) x0 += w, w = -w, srcX += srcW, srcW = -srcW;
+        if (h < 0) y0 += h, h = -h, srcY += srcH, srcH = -srcH;
+        if (!detail::sourceAxis(srcX, srcW, src.width, ax) || !detail::sourceAxis(srcY, srcH, src.height, ay)) return false;
+        box = detail::clipBox(dst, x0, y0, w, h);
+        if (box.empty()) return false;
+        cx = static_cast<double>(x0) + static_cast<double>(w) * 0.5 + rotxoff;
+        cy = static_cast<double>(y0) + static_cast<double>(h) * 0.5 + rotyoff;
+        c = std::cos(static_cast<double>(angle)), s = std::sin(static_cast<double>(angle));
+        scaleX = srcW / static_cast<double>(w), scaleY = srcH / static_cast<double>(h);
+        dpx = c * scaleX, dqx = -s * scaleY;
+        return true;
+    }
+
+    void sourceAt(double X, double Y, double& p, double& q) const noexcept {
+        const double ux = X - cx, uy = Y - cy;
+        p = srcX + (cx + ux * c + uy * s - static_cast<double>(x0)) * scaleX;
+        q = srcY + (cy - ux * s + uy * c - static_cast<double>(y0)) * scaleY;
+    }
+
+    // The pixels xb..xe-1 of row y whose source point falls inside the source rectangle, and the
+    // source point of the first; false when there are none.
+    bool clippedRun(int y, long long& xb, long long& xe, double& p, double& q) const noexcept {
+        xb = box.x0, xe = box.x1;
+        sourceAt(box.x0 + 0.5, y + 0.5, p, q);
+        if (!detail::narrowRun(xb, xe, p, dpx, ax.lo, ax.hi)) return false;
+        sourceAt(static_cast<double>(xb) + 0.5, y + 0.5, p, q);
+        if (!detail::narrowRun(xb, xe, q, dqx, ay.lo, ay.hi)) return false;
+        sourceAt(static_cast<double>(xb) + 0.5, y + 0.5, p, q);
+        return true;
+    }
+};
+
+// The clipped rows of a planned rotated blit; rowOut(y) is where row y's pixel at column box.x0 goes.
+template <class RowOut>
+void drawClippedRows(const RotatedGeometry& g, const Surface& src, int k, int mode, RowOut rowOut) noexcept {
+    dispatchBlit(mode, [&](auto b, auto bilinear, auto useAlpha) {
+        using B = decltype(b);
+        constexpr bool kBilinear = decltype(bilinear)::value, kUseAlpha = decltype(useAlpha)::value;
+        for (int y = g.box.y0; y < g.box.y1; ++y) {
+            long long xb, xe;
+            double p, q;
+            if (!g.clippedRun(y, xb, xe, p, q)) continue;
+            rotatedRowClipped<B, kBilinear, kUseAlpha>(rowOut(y) + (xb - g.box.x0), static_cast<int>(xe - xb), src,
+                                                        detail::toFixed(p), detail::toFixed(q), detail::toFixed(g.dpx),
+                                                        detail::toFixed(g.dqx), g.ax, g.ay, k);
+        }
+    });
+}
+
 }  // namespace
 
 void rotatedBlit(Surface dst, Surface src, int dx, int dy, int dw, int dh, float sx, float sy, float sw, float sh,
                  float angle, bool clipToSource, float opacity, int mode, float rotxoff, float rotyoff) noexcept {
     const int k = blend::weightOf(opacity);
-    if (k == 0 || dst.empty() || src.empty() || dw == 0 || dh == 0 ||
-        !finiteAll({sx, sy, sw, sh, angle, rotxoff, rotyoff}))
+    RotatedGeometry g;
+    if (k == 0 || !g.plan(dst, src, dx, dy, dw, dh, sx, sy, sw, sh, angle, rotxoff, rotyoff)) return;
+    if (clipToSource) {
+        drawClippedRows(g, src, k, mode, [&](int y) { return dst.row(y) + g.box.x0; });
         return;
-    double srcX = sx, srcY = sy, srcW = sw, srcH = sh;
-    long long x0 = dx, y0 = dy, w = dw, h = dh;
-    if (w < 0) x0 += w, w = -w, srcX += srcW, srcW = -srcW;
-    if (h < 0) y0 += h, h = -h, srcY += srcH, srcH = -srcH;
-    SourceAxis ax, ay;
-    if (!detail::sourceAxis(srcX, srcW, src.width, ax) || !detail::sourceAxis(srcY, srcH, src.height, ay)) return;
-    const Box box = detail::clipBox(dst, x0, y0, w, h);
-    if (box.empty()) return;
-
-    // Destination point (X, Y) turns back by the angle about the centre (cx, cy) to the unturned
-    // point (cx + ax, cy + ay), which the unturned scaled blit maps into the source.
-    const double cx = static_cast<double>(x0) + static_cast<double>(w) * 0.5 + rotxoff;
-    const double cy = static_cast<double>(y0) + static_cast<double>(h) * 0.5 + rotyoff;
-    const double c = std::cos(static_cast<double>(angle)), s = std::sin(static_cast<double>(angle));
-    const double scaleX = srcW / static_cast<double>(w), scaleY = srcH / static_cast<double>(h);
-    auto sourceAt = [&](double X, double Y, double& p, double& q) {
-        const double ux = X - cx, uy = Y - cy;
-        p = srcX + (cx + ux * c + uy * s - static_cast<double>(x0)) * scaleX;
-        q = srcY + (cy - ux * s + uy * c - static_cast<double>(y0)) * scaleY;
-    };
-    const double dpx = c * scaleX, dqx = -s * scaleY;
-
+    }
+    // Points outside the source take its nearest edge: positions are held to the source rectangle
+    // before they become fixed point.
     dispatchBlit(mode, [&](auto b, auto bilinear, auto useAlpha) {
         using B = decltype(b);
         constexpr bool kBilinear = decltype(bilinear)::value, kUseAlpha = decltype(useAlpha)::value;
-        for (int y = box.y0; y < box.y1; ++y) {
+        for (int y = g.box.y0; y < g.box.y1; ++y) {
             Pixel* out = dst.row(y);
-            double p, q;
-            sourceAt(box.x0 + 0.5, y + 0.5, p, q);
-            long long xb = box.x0, xe = box.x1;
-            if (clipToSource) {
-                // Only the pixels whose source point falls inside the source rectangle.
-                if (!detail::narrowRun(xb, xe, p, dpx, ax.lo, ax.hi)) continue;
-                sourceAt(static_cast<double>(xb) + 0.5, y + 0.5, p, q);
-                if (!detail::narrowRun(xb, xe, q, dqx, ay.lo, ay.hi)) continue;
-                sourceAt(static_cast<double>(xb) + 0.5, y + 0.5, p, q);
-                rotatedRowClipped<B, kBilinear, kUseAlpha>(out + xb, static_cast<int>(xe - xb), src, detail::toFixed(p),
-                                                            detail::toFixed(q), detail::toFixed(dpx),
-                                                            detail::toFixed(dqx), ax, ay, k);
-            } else {
-                // Points outside the source take its nearest edge: positions are held to the source
-                // rectangle before they become fixed point.
-                for (long long x = xb; x < xe; ++x) {
-                    double px, qx;
-                    sourceAt(static_cast<double>(x) + 0.5, y + 0.5, px, qx);
-                    const long long P = detail::toFixed(std::clamp(px, ax.lo, ax.hi));
-                    const long long Q = detail::toFixed(std::clamp(qx, ay.lo, ay.hi));
-                    rotatedRowClipped<B, kBilinear, kUseAlpha>(out + x, 1, src, P, Q, 0, 0, ax, ay, k);
-                }
+            for (long long x = g.box.x0; x < g.box.x1; ++x) {
+                double px, qx;
+                g.sourceAt(static_cast<double>(x) + 0.5, y + 0.5, px, qx);
+                const long long P = detail::toFixed(std::clamp(px, g.ax.lo, g.ax.hi));
+                const long long Q = detail::toFixed(std::clamp(qx, g.ay.lo, g.ay.hi));
+                rotatedRowClipped<B, kBilinear, kUseAlpha>(out + x, 1, src, P, Q, 0, 0, g.ax, g.ay, k);
             }
         }
     });
+}
+
+Box rotatedBlitBox(Surface dst, Surface src, int dx, int dy, int dw, int dh, float sx, float sy, float sw, float sh,
+                   float angle, float rotxoff, float rotyoff) noexcept {
+    RotatedGeometry g;
+    return g.plan(dst, src, dx, dy, dw, dh, sx, sy, sw, sh, angle, rotxoff, rotyoff) ? g.box : Box{};
+}
+
+bool rotatedSamples(Surface dst, Surface src, int dx, int dy, int dw, int dh, float sx, float sy, float sw, float sh,
+                    float angle, float rotxoff, float rotyoff, int mode, Surface into, SampleRun* runs) noexcept {
+    RotatedGeometry g;
+    if (!g.plan(dst, src, dx, dy, dw, dh, sx, sy, sw, sh, angle, rotxoff, rotyoff)) return false;
+    if (into.empty() || into.width != g.box.x1 - g.box.x0 || into.height != g.box.y1 - g.box.y0) return false;
+    for (int y = g.box.y0; y < g.box.y1; ++y) {
+        long long xb, xe;
+        double p, q;
+        SampleRun& run = runs[y - g.box.y0];
+        run = g.clippedRun(y, xb, xe, p, q) ? SampleRun{static_cast<int>(xb - g.box.x0), static_cast<int>(xe - g.box.x0)}
+                                            : SampleRun{};
+    }
+    drawClippedRows(g, src, 256, kCopy | (mode & kBlitFilterBilinear), [&](int y) { return into.row(y - g.box.y0); });
+    return true;
 }
 
 }  // namespace jsfx::pixel

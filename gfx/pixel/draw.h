@@ -4,6 +4,8 @@
 // outside it. Float arguments that are NaN or infinite draw nothing. Shapes name pixels by their
 // centres: pixel (i, j) is the point (i, j). Aliased lines and rounded rectangles floor their float
 // coordinates; circles and arcs use them as given.
+#include <span>
+
 #include "gfx/pixel/paint.h"
 
 namespace jsfx::pixel {
@@ -72,9 +74,17 @@ ScaledBlitArea scaledBlitArea(Surface dst, Surface src, int dx, int dy, int dw, 
 // draws nothing or `into` has another size.
 bool scaledSamples(Surface dst, Surface src, int dx, int dy, int dw, int dh, float sx, float sy, float sw, float sh,
                    int mode, Surface into) noexcept;
-// The blending half: combines samples (from scaledSamples) into the box of dst, which must lie on dst,
-// exactly as scaledBlit with this opacity and mode would.
-void blendSamples(Surface dst, const Box& box, Surface samples, float opacity, int mode) noexcept;
+
+// The samples one row of a kept blit writes: columns from..to-1 of its box (none when from >= to).
+struct SampleRun {
+    int from = 0, to = 0;
+};
+
+// The blending half: combines samples (from scaledSamples or rotatedSamples) into the box of dst,
+// which must lie on dst, exactly as the blit with this opacity and mode would: the whole box when
+// `runs` is empty, else each row's run.
+void blendSamples(Surface dst, const Box& box, Surface samples, std::span<const SampleRun> runs, float opacity,
+                  int mode) noexcept;
 // As scaledBlit, turned by `angle` radians (clockwise) about the destination rectangle's centre moved
 // by (rotxoff, rotyoff); clipToSource leaves destination pixels whose source point falls outside the
 // source rectangle untouched (otherwise they take its nearest edge). Only pixels of the destination
@@ -82,6 +92,13 @@ void blendSamples(Surface dst, const Box& box, Surface samples, float opacity, i
 void rotatedBlit(Surface dst, Surface src, int dx, int dy, int dw, int dh, float sx, float sy, float sw,
                  float sh, float angle, bool clipToSource, float opacity, int mode, float rotxoff,
                  float rotyoff) noexcept;
+// The destination rectangle a rotated blit may draw in (cut to dst), empty when it draws nothing.
+Box rotatedBlitBox(Surface dst, Surface src, int dx, int dy, int dw, int dh, float sx, float sy, float sw, float sh,
+                   float angle, float rotxoff, float rotyoff) noexcept;
+// The sampling half of a rotated blit clipped to its source, as scaledSamples: `into` has the box's
+// size, and runs (one per row of the box) receive the columns each row writes.
+bool rotatedSamples(Surface dst, Surface src, int dx, int dy, int dw, int dh, float sx, float sy, float sw, float sh,
+                    float angle, float rotxoff, float rotyoff, int mode, Surface into, SampleRun* runs) noexcept;
 
 // The built-in 8 × 8 font: printable ASCII 32..126 (anything else draws nothing), cell top-left at (x, y).
 inline constexpr int kBuiltinFontSize = 8;

@@ -1,4 +1,4 @@
-// Kept samples of scaled blits: every frame draws exactly what the blit draws, whatever the mode,
+// Kept samples of scaled and rotated blits: every frame draws exactly what the blit draws, whatever the mode,
 // and a changed source is sampled again.
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <string>
 
 #include "gfx/pixel/draw.h"
-#include "gfx/scaled_blit_cache.h"
+#include "gfx/blit_cache.h"
 
 namespace jsfx {
 namespace {
@@ -43,10 +43,26 @@ int differing(Bitmap& a, Bitmap& b) {
 
 constexpr int kBilinear = pixel::kBlitFilterBilinear, kAlpha = pixel::kBlitUseAlpha;
 
-TEST(ScaledBlitCache, EveryFrameDrawsWhatTheBlitDraws) {
+// The blit itself, without the cache.
+void blitDirectly(Bitmap& dst, Bitmap& src, const BlitCall& c) {
+    if (c.rotated)
+        pixel::rotatedBlit(dst.surface(), src.surface(), c.dx, c.dy, c.dw, c.dh, c.sx, c.sy, c.sw, c.sh, c.angle, true,
+                           c.opacity, c.mode, c.rotxoff, c.rotyoff);
+    else
+        pixel::scaledBlit(dst.surface(), src.surface(), c.dx, c.dy, c.dw, c.dh, c.sx, c.sy, c.sw, c.sh, c.opacity,
+                          c.mode);
+}
+
+BlitCall turned(BlitCall c, float angle, float rotxoff = 0, float rotyoff = 0) {
+    c.rotated = true;
+    c.angle = angle, c.rotxoff = rotxoff, c.rotyoff = rotyoff;
+    return c;
+}
+
+TEST(BlitCache, EveryFrameDrawsWhatTheBlitDraws) {
     struct Case {
         const char* name;
-        ScaledBlitCall call;
+        BlitCall call;
         bool alphaSource;
     };
     const Case cases[] = {
@@ -62,15 +78,17 @@ TEST(ScaledBlitCache, EveryFrameDrawsWhatTheBlitDraws) {
         {"partly off the destination", {-10, 40, 40, 40, 0, 0, 60, 48, 1, pixel::kCopy | kBilinear | kAlpha}, true},
         {"fractional source rectangle", {6, 6, 33, 27, 3.25f, 1.5f, 50.5f, 40.75f, 1, pixel::kCopy | kBilinear | kAlpha}, true},
         {"one to one", {7, 9, 60, 48, 0, 0, 60, 48, 1, pixel::kCopy | kBilinear | kAlpha}, false},
+        {"turned knob shadow", turned({10, 8, 40, 40, 0, 0, 60, 48, 1, pixel::kMultiply | kBilinear | kAlpha}, -2.4f), true},
+        {"turned highlight, moved centre", turned({10, 8, 40, 40, 0, 0, 60, 48, 1, pixel::kAdd | kBilinear | kAlpha}, 0.7f, 3, -2), true},
+        {"turned opaque copy", turned({10, 8, 40, 40, 0, 0, 60, 48, 1, pixel::kCopy | kBilinear | kAlpha}, 1.1f), false},
+        {"turned, partly off the destination", turned({-12, 30, 50, 40, 0, 0, 60, 48, 0.6f, pixel::kCopy | kAlpha}, 2.0f), true},
     };
     for (const Case& c : cases) {
         Bitmap source, reference, drawn;
         paintSource(source, 60, 48, c.alphaSource);
         paintBackground(reference, 64, 56);
-        const ScaledBlitCall& k = c.call;
-        pixel::scaledBlit(reference.surface(), source.surface(), k.dx, k.dy, k.dw, k.dh, k.sx, k.sy, k.sw, k.sh,
-                          k.opacity, k.mode);
-        ScaledBlitCache cache;
+        blitDirectly(reference, source, c.call);
+        BlitCache cache;
         // Frame 1 only notes the blit, frame 2 keeps its samples, the later ones draw from them.
         for (int frame = 1; frame <= 4; ++frame) {
             paintBackground(drawn, 64, 56);
@@ -80,19 +98,34 @@ TEST(ScaledBlitCache, EveryFrameDrawsWhatTheBlitDraws) {
     }
 }
 
-TEST(ScaledBlitCache, AChangedSourceIsSampledAgain) {
-    const ScaledBlitCall call{0, 0, 30, 24, 0, 0, 60, 48, 1, pixel::kCopy | kBilinear | kAlpha};
+TEST(BlitCache, AKnobTurnedBetweenFramesIsDrawnAtItsNewAngle) {
+    Bitmap source, drawn, reference;
+    paintSource(source, 60, 48, true);
+    BlitCache cache;
+    const BlitCall shadow{10, 8, 40, 40, 0, 0, 60, 48, 1, pixel::kMultiply | kBilinear | kAlpha};
+    for (const float angle : {0.5f, 0.5f, 0.5f, 0.6f, 0.5f, -0.5f, 0.0f}) {
+        // Angle 0 is the unturned blit, as gfx_blit hands it over.
+        const BlitCall call = angle != 0 ? turned(shadow, angle) : shadow;
+        paintBackground(reference, 64, 56);
+        blitDirectly(reference, source, call);
+        paintBackground(drawn, 64, 56);
+        cache.draw(drawn, source, call);
+        EXPECT_EQ(differing(drawn, reference), 0) << "angle " << angle;
+    }
+}
+
+TEST(BlitCache, AChangedSourceIsSampledAgain) {
+    const BlitCall call{0, 0, 30, 24, 0, 0, 60, 48, 1, pixel::kCopy | kBilinear | kAlpha};
     Bitmap source, drawn, reference;
     paintSource(source, 60, 48, false);
-    ScaledBlitCache cache;
+    BlitCache cache;
     for (int frame = 0; frame < 3; ++frame) {
         paintBackground(drawn, 64, 56);
         cache.draw(drawn, source, call);
     }
     auto expectFresh = [&](const char* what) {
         paintBackground(reference, 64, 56);
-        pixel::scaledBlit(reference.surface(), source.surface(), call.dx, call.dy, call.dw, call.dh, call.sx, call.sy,
-                          call.sw, call.sh, call.opacity, call.mode);
+        blitDirectly(reference, source, call);
         paintBackground(drawn, 64, 56);
         cache.draw(drawn, source, call);
         EXPECT_EQ(differing(drawn, reference), 0) << what;
@@ -106,7 +139,7 @@ TEST(ScaledBlitCache, AChangedSourceIsSampledAgain) {
     expectFresh("repainted after a resize");
 }
 
-TEST(ScaledBlitCache, BitmapRevisionsNeverRepeat) {
+TEST(BitmapRevision, NeverRepeats) {
     Bitmap a;
     const std::uint64_t first = a.revision();
     a.resize(4, 4);

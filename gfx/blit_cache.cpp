@@ -1,0 +1,101 @@
+#include "gfx/blit_cache.h"
+
+#include <algorithm>
+
+#include "gfx/pixel/blend.h"
+
+namespace jsfx {
+
+namespace {
+
+// Alpha 255 in every sample a row's run (or the whole row) holds.
+bool allOpaque(pixel::Surface s, const std::vector<pixel::SampleRun>& runs) noexcept {
+    pixel::Pixel all = 0xffffffffu;
+    for (int y = 0; y < s.height; ++y) {
+        const pixel::Pixel* row = s.row(y);
+        const int from = runs.empty() ? 0 : runs[static_cast<std::size_t>(y)].from;
+        const int to = runs.empty() ? s.width : runs[static_cast<std::size_t>(y)].to;
+        for (int x = from; x < to; ++x) all &= row[x];
+    }
+    return (all >> 24) == 0xffu;
+}
+
+}  // namespace
+
+void BlitCache::drawDirectly(pixel::Surface dst, pixel::Surface src, const BlitCall& c) noexcept {
+    if (c.rotated)
+        pixel::rotatedBlit(dst, src, c.dx, c.dy, c.dw, c.dh, c.sx, c.sy, c.sw, c.sh, c.angle, true, c.opacity, c.mode,
+                           c.rotxoff, c.rotyoff);
+    else
+        pixel::scaledBlit(dst, src, c.dx, c.dy, c.dw, c.dh, c.sx, c.sy, c.sw, c.sh, c.opacity, c.mode);
+}
+
+BlitCache::Entry* BlitCache::find(const Key& key) noexcept {
+    for (Entry& e : entries_)
+        if (e.valid && e.key == key) return &e;
+    return nullptr;
+}
+
+bool BlitCache::seenBefore(const Key& key) noexcept {
+    if (std::find(seen_.begin(), seen_.end(), key) != seen_.end()) return true;
+    seen_[nextSeen_] = key;
+    nextSeen_ = (nextSeen_ + 1) % kSeenKeys;
+    return false;
+}
+
+BlitCache::Entry* BlitCache::fill(const Key& key, pixel::Surface dst, pixel::Surface src, const BlitCall& c) {
+    const pixel::Box box =
+        c.rotated ? pixel::rotatedBlitBox(dst, src, c.dx, c.dy, c.dw, c.dh, c.sx, c.sy, c.sw, c.sh, c.angle, c.rotxoff,
+                                          c.rotyoff)
+                  : pixel::scaledBlitArea(dst, src, c.dx, c.dy, c.dw, c.dh, c.sx, c.sy, c.sw, c.sh).written;
+    if (box.area() < kMinPixels) return nullptr;
+    Entry* e = &entries_[0];
+    for (Entry& candidate : entries_) {
+        if (!candidate.valid) {
+            e = &candidate;
+            break;
+        }
+        if (candidate.lastUse < e->lastUse) e = &candidate;
+    }
+    e->valid = false;
+    if (!e->samples.resize(box.x1 - box.x0, box.y1 - box.y0)) return nullptr;
+    bool sampled;
+    if (c.rotated) {
+        e->runs.resize(static_cast<std::size_t>(box.y1 - box.y0));
+        sampled = pixel::rotatedSamples(dst, src, c.dx, c.dy, c.dw, c.dh, c.sx, c.sy, c.sw, c.sh, c.angle, c.rotxoff,
+                                        c.rotyoff, c.mode, e->samples.surface(), e->runs.data());
+    } else {
+        e->runs.clear();
+        sampled = pixel::scaledSamples(dst, src, c.dx, c.dy, c.dw, c.dh, c.sx, c.sy, c.sw, c.sh, c.mode,
+                                       e->samples.surface());
+    }
+    if (!sampled) return nullptr;
+    e->key = key;
+    e->box = box;
+    e->opaque = allOpaque(e->samples.surface(), e->runs);
+    e->valid = true;
+    return e;
+}
+
+void BlitCache::draw(pixel::Bitmap& destination, pixel::Bitmap& source, const BlitCall& c) {
+    const pixel::Surface dst = destination.surface(), src = source.surface();
+    if (&destination == &source || pixel::blend::weightOf(c.opacity) == 0) {
+        drawDirectly(dst, src, c);
+        return;
+    }
+    const Key key{&source, source.revision(), dst.width, dst.height, c.dx, c.dy, c.dw, c.dh, c.sx, c.sy, c.sw, c.sh,
+                  (c.mode & pixel::kBlitFilterBilinear) != 0, c.rotated, c.rotated ? c.angle : 0.0f,
+                  c.rotated ? c.rotxoff : 0.0f, c.rotated ? c.rotyoff : 0.0f};
+    Entry* e = find(key);
+    if (!e && seenBefore(key)) e = fill(key, dst, src, c);
+    if (!e) {
+        drawDirectly(dst, src, c);
+        return;
+    }
+    e->lastUse = ++uses_;
+    // Opaque samples weigh the same with or without the source's alpha.
+    const int mode = e->opaque ? c.mode & ~pixel::kBlitUseAlpha : c.mode;
+    pixel::blendSamples(dst, e->box, e->samples.surface(), e->runs, c.opacity, mode);
+}
+
+}  // namespace jsfx
