@@ -228,13 +228,31 @@ void prefetchColumns(const Pixel* row, const SourceColumns& c) noexcept {
     __builtin_prefetch(end - 1);
 }
 
-// Where a scaled blit samples: the source rectangle along each axis, the sample point of each
-// destination column and row, and the destination pixels whose point falls inside the source
-// (columns xb..xe-1, rows yb..ye-1). Shared by the blit and by scaledBlitArea, so both agree.
-struct ScaledGeometry {
-    double srcX = 0, srcY = 0, stepX = 0, stepY = 0;
-    long long x0 = 0, y0 = 0, xb = 0, xe = 0, yb = 0, ye = 0;
+// The rectangles of a blit with negative sizes turned into mirrored reading (the destination
+// rectangle then ends at dx or dy, and the source is read backwards), and the source rectangle cut to
+// the source along each axis. Shared by the scaled and the rotated blit.
+struct BlitRectangles {
+    double srcX = 0, srcY = 0, srcW = 0, srcH = 0;
+    long long x0 = 0, y0 = 0, w = 0, h = 0;
     SourceAxis ax, ay;
+
+    // False when the blit draws nothing.
+    bool plan(const Surface& dst, const Surface& src, int dx, int dy, int dw, int dh, float sx, float sy, float sw,
+              float sh) noexcept {
+        if (dst.empty() || src.empty() || dw == 0 || dh == 0 || !finiteAll({sx, sy, sw, sh})) return false;
+        srcX = sx, srcY = sy, srcW = sw, srcH = sh, x0 = dx, y0 = dy, w = dw, h = dh;
+        if (w < 0) x0 += w, w = -w, srcX += srcW, srcW = -srcW;
+        if (h < 0) y0 += h, h = -h, srcY += srcH, srcH = -srcH;
+        return detail::sourceAxis(srcX, srcW, src.width, ax) && detail::sourceAxis(srcY, srcH, src.height, ay);
+    }
+};
+
+// Where a scaled blit samples: the sample point of each destination column and row, and the
+// destination pixels whose point falls inside the source (columns xb..xe-1, rows yb..ye-1). Shared by
+// the blit and by its sampling half, so both agree.
+struct ScaledGeometry : BlitRectangles {
+    double stepX = 0, stepY = 0;
+    long long xb = 0, xe = 0, yb = 0, ye = 0;
 
     double sampleX(long long x) const noexcept { return srcX + (static_cast<double>(x - x0) + 0.5) * stepX; }
     double sampleY(long long y) const noexcept { return srcY + (static_cast<double>(y - y0) + 0.5) * stepY; }
@@ -242,14 +260,7 @@ struct ScaledGeometry {
     // False when the blit writes nothing.
     bool plan(const Surface& dst, const Surface& src, int dx, int dy, int dw, int dh, float sx, float sy, float sw,
               float sh) noexcept {
-        if (dst.empty() || src.empty() || dw == 0 || dh == 0 || !finiteAll({sx, sy, sw, sh})) return false;
-        double srcW = sw, srcH = sh;
-        long long w = dw, h = dh;
-        srcX = sx, srcY = sy, x0 = dx, y0 = dy;
-        // A negative size mirrors: the destination rectangle ends at dx, and the source is read backwards.
-        if (w < 0) x0 += w, w = -w, srcX += srcW, srcW = -srcW;
-        if (h < 0) y0 += h, h = -h, srcY += srcH, srcH = -srcH;
-        if (!detail::sourceAxis(srcX, srcW, src.width, ax) || !detail::sourceAxis(srcY, srcH, src.height, ay)) return false;
+        if (!BlitRectangles::plan(dst, src, dx, dy, dw, dh, sx, sy, sw, sh)) return false;
         stepX = srcW / static_cast<double>(w), stepY = srcH / static_cast<double>(h);
         xb = std::max(x0, 0LL), xe = std::min(x0 + w, static_cast<long long>(dst.width));
         yb = std::max(y0, 0LL), ye = std::min(y0 + h, static_cast<long long>(dst.height));
@@ -403,22 +414,14 @@ void rotatedRowClipped(Pixel* out, int count, const Surface& src, long long P, l
 // Where a rotated blit samples: destination point (X, Y) turns back by the angle about the centre
 // (cx, cy) to the unturned point, which the unturned scaled blit maps into the source. Only pixels of
 // the destination rectangle (box) are drawn. Shared by the blit and by its sampling half.
-struct RotatedGeometry {
-    double srcX = 0, srcY = 0, cx = 0, cy = 0, c = 1, s = 0, scaleX = 1, scaleY = 1, dpx = 0, dqx = 0;
-    long long x0 = 0, y0 = 0;
-    SourceAxis ax, ay;
+struct RotatedGeometry : BlitRectangles {
+    double cx = 0, cy = 0, c = 1, s = 0, scaleX = 1, scaleY = 1, dpx = 0, dqx = 0;
     Box box;
 
     bool plan(const Surface& dst, const Surface& src, int dx, int dy, int dw, int dh, float sx, float sy, float sw,
               float sh, float angle, float rotxoff, float rotyoff) noexcept {
-        if (dst.empty() || src.empty() || dw == 0 || dh == 0 || !finiteAll({sx, sy, sw, sh, angle, rotxoff, rotyoff}))
+        if (!finiteAll({angle, rotxoff, rotyoff}) || !BlitRectangles::plan(dst, src, dx, dy, dw, dh, sx, sy, sw, sh))
             return false;
-        double srcW = sw, srcH = sh;
-        long long w = dw, h = dh;
-        srcX = sx, srcY = sy, x0 = dx, y0 = dy;
-        if (w < 0) x0 += w, w = -w, srcX += srcW, srcW = -srcW;
-        if (h < 0) y0 += h, h = -h, srcY += srcH, srcH = -srcH;
-        if (!detail::sourceAxis(srcX, srcW, src.width, ax) || !detail::sourceAxis(srcY, srcH, src.height, ay)) return false;
         box = detail::clipBox(dst, x0, y0, w, h);
         if (box.empty()) return false;
         cx = static_cast<double>(x0) + static_cast<double>(w) * 0.5 + rotxoff;

@@ -126,45 +126,40 @@ TEST(TextFonts, TheSameDefinitionKeepsTheGlyphCache) {
     EXPECT_GT(fonts.currentFont()->lineHeight(), 24);
 }
 
+// Defines slot `slot` as `face` at `size`, selects it and gives its glyphs.
+GlyphCache* use(Fonts& fonts, int slot, const char* face, int size) {
+    fonts.define(slot, face, size, 0);
+    fonts.select(slot);
+    return fonts.currentFont();
+}
+
 // A slot moved between sizes every frame gets its earlier glyphs back instead of rasterising them
 // again, and they are the glyphs a fresh definition would make.
 TEST(TextFonts, ASlotMovedBetweenSizesGetsItsEarlierGlyphsBack) {
     Fonts fonts;
-    fonts.define(0, "Futura", 12, 0);
-    fonts.select(0);
-    GlyphCache* twelve = fonts.currentFont();
+    GlyphCache* twelve = use(fonts, 0, "Futura", 12);
     const MaskView first = twelve->mask(twelve->glyph('K'));
     ASSERT_FALSE(first.empty());
 
-    fonts.define(0, "Futura", 20, 0);
-    fonts.select(0);
-    EXPECT_NE(fonts.currentFont(), twelve);
+    EXPECT_NE(use(fonts, 0, "Futura", 20), twelve);
     EXPECT_EQ(fonts.currentHeight(), 20);
-    fonts.define(0, "Futura", 12, 0);
-    fonts.select(0);
-    ASSERT_EQ(fonts.currentFont(), twelve);
+    ASSERT_EQ(use(fonts, 0, "Futura", 12), twelve);
     EXPECT_EQ(fonts.currentHeight(), 12);
     EXPECT_EQ(twelve->mask(twelve->glyph('K')).pixels, first.pixels) << "not rasterised again";
 
     // Another slot asking for the same definition gets them too; the same glyphs as a fresh font.
-    fonts.define(0, "Futura", 20, 0);
-    fonts.define(5, "Futura", 12, 0);
-    fonts.select(5);
-    EXPECT_EQ(fonts.currentFont(), twelve);
+    use(fonts, 0, "Futura", 20);
+    EXPECT_EQ(use(fonts, 5, "Futura", 12), twelve);
     Fonts fresh;
-    fresh.define(0, "Futura", 12, 0);
-    fresh.select(0);
-    GlyphCache* other = fresh.currentFont();
+    GlyphCache* other = use(fresh, 0, "Futura", 12);
     const MaskView again = other->mask(other->glyph('K'));
     ASSERT_EQ(again.box.w * again.box.h, first.box.w * first.box.h);
     EXPECT_TRUE(std::equal(first.pixels, first.pixels + first.box.w * first.box.h, again.pixels));
 
     // Glyphs made under other settings are not handed out.
-    fonts.define(5, "Futura", 20, 0);
+    use(fonts, 5, "Futura", 20);
     fonts.settings.quality = 3;  // no anti-aliasing
-    fonts.define(5, "Futura", 12, 0);
-    fonts.select(5);
-    EXPECT_NE(fonts.currentFont(), twelve);
+    EXPECT_NE(use(fonts, 5, "Futura", 12), twelve);
 }
 
 TEST(TextFonts, FacesAndStylesPickDifferentTypefaces) {
