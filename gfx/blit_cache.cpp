@@ -43,7 +43,28 @@ bool BlitCache::seenBefore(const Key& key) noexcept {
     return false;
 }
 
-BlitCache::Entry* BlitCache::fill(const Key& key, pixel::Surface dst, pixel::Surface src, const BlitCall& c) {
+// A window that changed size will not draw at its old size again soon: the samples kept for it go,
+// so that resizing does not pile up window-sized entries.
+void BlitCache::forgetOtherSizes(const pixel::Bitmap& destination) noexcept {
+    for (Entry& e : entries_) {
+        if (!e.valid || e.destination != &destination) continue;
+        if (e.key.destinationWidth == destination.width() && e.key.destinationHeight == destination.height()) continue;
+        e.valid = false;
+        e.samples.resize(0, 0);
+        e.runs = {};
+    }
+}
+
+long long BlitCache::keptPixels() const noexcept {
+    long long n = 0;
+    for (const Entry& e : entries_)
+        if (e.valid) n += static_cast<long long>(e.samples.width()) * e.samples.height();
+    return n;
+}
+
+BlitCache::Entry* BlitCache::fill(const Key& key, pixel::Bitmap& destination, pixel::Surface src, const BlitCall& c) {
+    forgetOtherSizes(destination);
+    const pixel::Surface dst = destination.surface();
     const pixel::Box box =
         c.rotated ? pixel::rotatedBlitBox(dst, src, c.dx, c.dy, c.dw, c.dh, c.sx, c.sy, c.sw, c.sh, c.angle, c.rotxoff,
                                           c.rotyoff)
@@ -71,6 +92,7 @@ BlitCache::Entry* BlitCache::fill(const Key& key, pixel::Surface dst, pixel::Sur
     }
     if (!sampled) return nullptr;
     e->key = key;
+    e->destination = &destination;
     e->box = box;
     e->opaque = allOpaque(e->samples.surface(), e->runs);
     e->valid = true;
@@ -87,7 +109,7 @@ void BlitCache::draw(pixel::Bitmap& destination, pixel::Bitmap& source, const Bl
                   (c.mode & pixel::kBlitFilterBilinear) != 0, c.rotated, c.rotated ? c.angle : 0.0f,
                   c.rotated ? c.rotxoff : 0.0f, c.rotated ? c.rotyoff : 0.0f};
     Entry* e = find(key);
-    if (!e && seenBefore(key)) e = fill(key, dst, src, c);
+    if (!e && seenBefore(key)) e = fill(key, destination, src, c);
     if (!e) {
         drawDirectly(dst, src, c);
         return;

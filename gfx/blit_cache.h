@@ -38,6 +38,8 @@ public:
 
     // Draws the blit of `source` onto `destination`, as the pixel engine's blit would.
     void draw(pixel::Bitmap& destination, pixel::Bitmap& source, const BlitCall& call);
+    // Samples held, in pixels.
+    long long keptPixels() const noexcept;
 
 private:
     // What the samples depend on: the source and its revision, the destination's size (which clips),
@@ -55,6 +57,7 @@ private:
     };
     struct Entry {
         Key key;
+        const pixel::Bitmap* destination = nullptr;  // only compared
         pixel::Box box;
         pixel::Bitmap samples;
         std::vector<pixel::SampleRun> runs;  // per row of the box; empty when every row is whole
@@ -65,7 +68,8 @@ private:
 
     Entry* find(const Key& key) noexcept;
     bool seenBefore(const Key& key) noexcept;
-    Entry* fill(const Key& key, pixel::Surface destination, pixel::Surface source, const BlitCall& call);
+    Entry* fill(const Key& key, pixel::Bitmap& destination, pixel::Surface source, const BlitCall& call);
+    void forgetOtherSizes(const pixel::Bitmap& destination) noexcept;
     static void drawDirectly(pixel::Surface destination, pixel::Surface source, const BlitCall& call) noexcept;
 
     std::array<Entry, kEntries> entries_;

@@ -25,7 +25,13 @@ void Bitmap::markChanged() noexcept { revision_ = nextRevision(); }
 
 bool Bitmap::resize(int width, int height) noexcept {
     markChanged();
-    if (width <= 0 || height <= 0) width = height = 0;
+    if (width <= 0 || height <= 0) {
+        // An empty bitmap holds no memory.
+        pixels_.clear();
+        pixels_.shrink_to_fit();
+        width_ = height_ = 0;
+        return true;
+    }
     if (width == width_ && height == height_) return true;
     try {
         pixels_.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));

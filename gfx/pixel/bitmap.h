@@ -48,7 +48,8 @@ public:
     Bitmap& operator=(const Bitmap&) = delete;
 
     // Sets the size; the pixels are then undefined unless the size did not change. Sizes of 0 or less
-    // make an empty bitmap. Returns false, leaving the bitmap empty, when memory cannot be had.
+    // make an empty bitmap, which frees its memory. Returns false, leaving the bitmap empty, when
+    // memory cannot be had.
     bool resize(int width, int height) noexcept;
 
     int width() const noexcept { return width_; }

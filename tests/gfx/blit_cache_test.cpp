@@ -139,6 +139,24 @@ TEST(BlitCache, AChangedSourceIsSampledAgain) {
     expectFresh("repainted after a resize");
 }
 
+TEST(BlitCache, AResizedWindowDropsTheSamplesKeptForItsOldSize) {
+    Bitmap source, window;
+    paintSource(source, 60, 48, false);
+    BlitCache cache;
+    auto drawTwiceAt = [&](int w, int h) {
+        paintBackground(window, w, h);
+        for (int frame = 0; frame < 2; ++frame) cache.draw(window, source, {0, 0, w, h, 0, 0, 60, 48, 1, pixel::kCopy | kBilinear});
+    };
+    drawTwiceAt(40, 30);
+    EXPECT_EQ(cache.keptPixels(), 40 * 30);
+    drawTwiceAt(50, 40);
+    EXPECT_EQ(cache.keptPixels(), 50 * 40) << "the 40 x 30 samples are gone";
+    Bitmap image;  // another destination keeps its own
+    paintBackground(image, 20, 20);
+    for (int frame = 0; frame < 2; ++frame) cache.draw(image, source, {0, 0, 20, 20, 0, 0, 60, 48, 1, pixel::kCopy | kBilinear});
+    EXPECT_EQ(cache.keptPixels(), 50 * 40 + 20 * 20);
+}
+
 TEST(BitmapRevision, NeverRepeats) {
     Bitmap a;
     const std::uint64_t first = a.revision();
