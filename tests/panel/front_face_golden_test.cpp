@@ -91,14 +91,20 @@ TEST_P(FrontFaceGolden, MatchesTheCommittedFrames) {
         if (scale > 1 && scene.width != 460) continue;  // the letterboxed window once, at scale 1
         SCOPED_TRACE(scene.name);
         PanelRig rig(scene.width, scene.height, scale);
-        scene.set(rig.defaults());
-        rig.driver.frame();
         const std::string file = std::string("front_") + scene.name + (scale > 1 ? "_2x" : "") + ".png";
-        jsfx::pixel::Bitmap picture;
-        ASSERT_TRUE(crop(rig, scene.region, picture));
-        const jsfx::png::GoldenCheck check = jsfx::png::checkGolden(
-            picture, std::filesystem::path(KORVANTE_PANEL_GOLDEN_DIR) / file, KORVANTE_GOLDEN_OUT);
-        EXPECT_TRUE(check.matches) << check.message;
+        // The first frame, and the third as a still editor draws it (from the images' kept samples).
+        // The scene is set before each frame: a footswitch held by the scene, not by the mouse, is
+        // let go by the next frame's input.
+        for (int frame = 1; frame <= 3; ++frame) {
+            scene.set(rig.defaults());
+            rig.driver.frame();
+            if (frame == 2) continue;
+            jsfx::pixel::Bitmap picture;
+            ASSERT_TRUE(crop(rig, scene.region, picture));
+            const jsfx::png::GoldenCheck check = jsfx::png::checkGolden(
+                picture, std::filesystem::path(KORVANTE_PANEL_GOLDEN_DIR) / file, KORVANTE_GOLDEN_OUT);
+            EXPECT_TRUE(check.matches) << "frame " << frame << ": " << check.message;
+        }
     }
 }
 
