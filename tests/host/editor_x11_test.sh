@@ -131,8 +131,12 @@ start_editor --module "$bundle"
 idle=$(amber_in_tuner)
 stop_editor
 start_editor --module "$bundle" --input "$work/pluck.wav"
-sleep 1.5
-playing=$(amber_in_tuner)
+# The tuner needs a few plucks' worth of sound; a loaded machine (a sanitizer build) takes longer.
+for _ in $(seq 30); do
+  sleep 0.5
+  playing=$(amber_in_tuner)
+  [ "$playing" -gt 40 ] && break
+done
 import -window root -crop 460x690+0+0 "${TUNER_SCREENSHOT:-$work/tuner.png}"
 stop_editor
 check "the tuner lights up with a plucked string (lit pixels $idle -> $playing)" \
