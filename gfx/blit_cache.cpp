@@ -68,7 +68,7 @@ BlitCache::Entry* BlitCache::fill(const Key& key, pixel::Bitmap& destination, pi
     const pixel::Box box =
         c.rotated ? pixel::rotatedBlitBox(dst, src, c.dx, c.dy, c.dw, c.dh, c.sx, c.sy, c.sw, c.sh, c.angle, c.rotxoff,
                                           c.rotyoff)
-                  : pixel::scaledBlitArea(dst, src, c.dx, c.dy, c.dw, c.dh, c.sx, c.sy, c.sw, c.sh).written;
+                  : pixel::scaledBlitBox(dst, src, c.dx, c.dy, c.dw, c.dh, c.sx, c.sy, c.sw, c.sh);
     if (box.area() < kMinPixels) return nullptr;
     Entry* e = &entries_[0];
     for (Entry& candidate : entries_) {
@@ -105,9 +105,9 @@ void BlitCache::draw(pixel::Bitmap& destination, pixel::Bitmap& source, const Bl
         drawDirectly(dst, src, c);
         return;
     }
-    const Key key{&source, source.revision(), dst.width, dst.height, c.dx, c.dy, c.dw, c.dh, c.sx, c.sy, c.sw, c.sh,
-                  (c.mode & pixel::kBlitFilterBilinear) != 0, c.rotated, c.rotated ? c.angle : 0.0f,
-                  c.rotated ? c.rotxoff : 0.0f, c.rotated ? c.rotyoff : 0.0f};
+    Key key{&source, source.revision(), dst.width, dst.height, c};
+    key.sampling.opacity = 1;
+    key.sampling.mode = c.mode & pixel::kBlitFilterBilinear;
     Entry* e = find(key);
     if (!e && seenBefore(key)) e = fill(key, destination, src, c);
     if (!e) {

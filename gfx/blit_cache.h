@@ -27,6 +27,7 @@ struct BlitCall {
     int mode = 0;  // blend mode and blit flags
     bool rotated = false;
     float angle = 0, rotxoff = 0, rotyoff = 0;
+    bool operator==(const BlitCall&) const = default;
 };
 
 class BlitCache {
@@ -43,16 +44,12 @@ public:
 
 private:
     // What the samples depend on: the source and its revision, the destination's size (which clips),
-    // the geometry and the filter.
+    // and the call without its opacity and blend (its geometry and filter).
     struct Key {
         const pixel::Bitmap* source = nullptr;
         std::uint64_t revision = 0;
         int destinationWidth = 0, destinationHeight = 0;
-        int dx = 0, dy = 0, dw = 0, dh = 0;
-        float sx = 0, sy = 0, sw = 0, sh = 0;
-        bool bilinear = false;
-        bool rotated = false;
-        float angle = 0, rotxoff = 0, rotyoff = 0;
+        BlitCall sampling;
         bool operator==(const Key&) const = default;
     };
     struct Entry {

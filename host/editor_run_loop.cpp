@@ -43,8 +43,8 @@ void EditorRunLoop::watchHost(int fd, std::function<void()> onReadable) {
 }
 
 void EditorRunLoop::runOnce() {
-    // Slower timers ride on the fastest one's wakeups: each may fire up to one of its periods late
-    // (as in hosts that run every plug-in timer from their own UI tick), so a still editor wakes the
+    // Slower timers ride on the fastest one's wakeups: each may fire up to one period of the fastest
+    // timer late (as in hosts that run every plug-in timer from their own UI tick), so a still editor wakes the
     // process only as often as its frame timer asks.
     double fastest = 0;
     for (const Timer& t : timers_) fastest = fastest == 0 ? t.periodMs : std::min(fastest, t.periodMs);

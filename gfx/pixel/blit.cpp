@@ -322,12 +322,11 @@ void drawRows(const ScaledGeometry& g, const Surface& src, int k, int mode, RowO
 
 }  // namespace
 
-ScaledBlitArea scaledBlitArea(Surface dst, Surface src, int dx, int dy, int dw, int dh, float sx, float sy, float sw,
-                              float sh) noexcept {
+Box scaledBlitBox(Surface dst, Surface src, int dx, int dy, int dw, int dh, float sx, float sy, float sw,
+                  float sh) noexcept {
     ScaledGeometry g;
     if (!g.plan(dst, src, dx, dy, dw, dh, sx, sy, sw, sh)) return {};
-    return {{static_cast<int>(g.xb), static_cast<int>(g.yb), static_cast<int>(g.xe), static_cast<int>(g.ye)},
-            {g.ax.first, g.ay.first, g.ax.last + 1, g.ay.last + 1}};
+    return {static_cast<int>(g.xb), static_cast<int>(g.yb), static_cast<int>(g.xe), static_cast<int>(g.ye)};
 }
 
 void scaledBlit(Surface dst, Surface src, int dx, int dy, int dw, int dh, float sx, float sy, float sw, float sh,
@@ -351,10 +350,10 @@ bool scaledSamples(Surface dst, Surface src, int dx, int dy, int dw, int dh, flo
 void blendSamples(Surface dst, const Box& box, Surface samples, std::span<const SampleRun> runs, float opacity,
                   int mode) noexcept {
     const int k = blend::weightOf(opacity);
-    const Box b = detail::clipBox(dst, box.x0, box.y0, box.x1 - box.x0, box.y1 - box.y0);
     const int width = box.x1 - box.x0, height = box.y1 - box.y0;
-    if (k == 0 || b.empty() || b.x0 != box.x0 || b.y0 != box.y0 || b.x1 != box.x1 || b.y1 != box.y1 ||
-        samples.width != width || samples.height != height || (!runs.empty() && runs.size() != static_cast<std::size_t>(height)))
+    const bool onDst = !box.empty() && box.x0 >= 0 && box.y0 >= 0 && box.x1 <= dst.width && box.y1 <= dst.height;
+    if (k == 0 || !onDst || samples.width != width || samples.height != height ||
+        (!runs.empty() && runs.size() != static_cast<std::size_t>(height)))
         return;
     // Row y's samples from..to-1 (relative to the box): the whole row unless runs say otherwise.
     auto runOf = [&](int row) {

@@ -60,15 +60,11 @@ Pixel getPixel(Surface dst, int x, int y) noexcept;
 // outside the source rectangle (cut to the source) are left alone. Bilinear samples stay inside it.
 void scaledBlit(Surface dst, Surface src, int dx, int dy, int dw, int dh, float sx, float sy, float sw,
                 float sh, float opacity, int mode) noexcept;
-// What scaledBlit with these arguments touches: every destination pixel of `written` samples the source
-// (and is written unless the source's alpha or the opacity leave it alone), and the samples read only
-// source pixels of `read`. Both empty when the blit draws nothing.
-struct ScaledBlitArea {
-    Box written, read;
-};
-ScaledBlitArea scaledBlitArea(Surface dst, Surface src, int dx, int dy, int dw, int dh, float sx, float sy,
-                              float sw, float sh) noexcept;
-// The samples scaledBlit would combine into the `written` pixels, stored as they are into `into` (which
+// The destination pixels scaledBlit with these arguments samples for (each is written unless the
+// source's alpha or the opacity leave it alone), cut to dst; empty when it draws nothing.
+Box scaledBlitBox(Surface dst, Surface src, int dx, int dy, int dw, int dh, float sx, float sy, float sw,
+                  float sh) noexcept;
+// The samples scaledBlit would combine into the pixels of scaledBlitBox, stored as they are into `into` (which
 // has that box's size): the blit split into sampling and blending, so samples can be kept and
 // blended again. Only the filter flag of `mode` matters here. False (nothing written) when the blit
 // draws nothing or `into` has another size.

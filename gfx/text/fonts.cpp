@@ -29,7 +29,6 @@ struct Fonts::Slot {
 struct Fonts::Kept {
     Definition definition;
     std::unique_ptr<GlyphCache> glyphs;
-    std::uint64_t lastUse = 0;
 };
 
 const FontSettings& FontSettings::process() {
@@ -97,12 +96,8 @@ void Fonts::define(int slot, std::string_view face, int size, int style) {
 }
 
 void Fonts::keep(Definition definition, std::unique_ptr<GlyphCache> glyphs) {
-    if (kept_.size() == kKeptDefinitions) {
-        const auto oldest = std::min_element(kept_.begin(), kept_.end(),
-                                             [](const Kept& a, const Kept& b) { return a.lastUse < b.lastUse; });
-        kept_.erase(oldest);
-    }
-    kept_.push_back({std::move(definition), std::move(glyphs), ++uses_});
+    if (kept_.size() == kKeptDefinitions) kept_.erase(kept_.begin());  // the longest kept
+    kept_.push_back({std::move(definition), std::move(glyphs)});
 }
 
 std::unique_ptr<GlyphCache> Fonts::takeKept(const Definition& definition) {

@@ -68,8 +68,7 @@ private:
     std::unique_ptr<GlyphCache> takeKept(const Definition& definition);
 
     std::array<std::unique_ptr<Slot>, kSlots> slots_;
-    std::vector<Kept> kept_;  // at most kKeptDefinitions
-    std::uint64_t uses_ = 0;
+    std::vector<Kept> kept_;  // at most kKeptDefinitions, in the order they were given up
 };
 
 }  // namespace jsfx::text
