@@ -20,6 +20,13 @@ bool allOpaque(pixel::Surface s, const std::vector<pixel::SampleRun>& runs) noex
     return (all >> 24) == 0xffu;
 }
 
+// The pixels the blit writes.
+pixel::Box blitBox(pixel::Surface dst, pixel::Surface src, const BlitCall& c) noexcept {
+    return c.rotated ? pixel::rotatedBlitBox(dst, src, c.dx, c.dy, c.dw, c.dh, c.sx, c.sy, c.sw, c.sh, c.angle,
+                                             c.rotxoff, c.rotyoff)
+                     : pixel::scaledBlitBox(dst, src, c.dx, c.dy, c.dw, c.dh, c.sx, c.sy, c.sw, c.sh);
+}
+
 }  // namespace
 
 void BlitCache::drawDirectly(pixel::Surface dst, pixel::Surface src, const BlitCall& c) noexcept {
@@ -65,10 +72,7 @@ long long BlitCache::keptPixels() const noexcept {
 BlitCache::Entry* BlitCache::fill(const Key& key, pixel::Bitmap& destination, pixel::Surface src, const BlitCall& c) {
     forgetOtherSizes(destination);
     const pixel::Surface dst = destination.surface();
-    const pixel::Box box =
-        c.rotated ? pixel::rotatedBlitBox(dst, src, c.dx, c.dy, c.dw, c.dh, c.sx, c.sy, c.sw, c.sh, c.angle, c.rotxoff,
-                                          c.rotyoff)
-                  : pixel::scaledBlitBox(dst, src, c.dx, c.dy, c.dw, c.dh, c.sx, c.sy, c.sw, c.sh);
+    const pixel::Box box = blitBox(dst, src, c);
     if (box.area() < kMinPixels) return nullptr;
     Entry* e = &entries_[0];
     for (Entry& candidate : entries_) {
@@ -95,14 +99,22 @@ BlitCache::Entry* BlitCache::fill(const Key& key, pixel::Bitmap& destination, pi
     e->destination = &destination;
     e->box = box;
     e->opaque = allOpaque(e->samples.surface(), e->runs);
+    e->serial = ++fills_;
     e->valid = true;
     return e;
 }
 
-void BlitCache::draw(pixel::Bitmap& destination, pixel::Bitmap& source, const BlitCall& c) {
+void BlitCache::draw(pixel::Bitmap& destination, pixel::Bitmap& source, const BlitCall& c, Backdrop* backdrop) {
     const pixel::Surface dst = destination.surface(), src = source.surface();
-    if (&destination == &source || pixel::blend::weightOf(c.opacity) == 0) {
+    auto drawWithoutSamples = [&] {
+        if (backdrop) {
+            const pixel::Box box = blitBox(dst, src, c);
+            backdrop->touch(destination, &box);
+        }
         drawDirectly(dst, src, c);
+    };
+    if (&destination == &source || pixel::blend::weightOf(c.opacity) == 0) {
+        drawWithoutSamples();
         return;
     }
     Key key{&source, source.revision(), dst.width, dst.height, c};
@@ -111,12 +123,21 @@ void BlitCache::draw(pixel::Bitmap& destination, pixel::Bitmap& source, const Bl
     Entry* e = find(key);
     if (!e && seenBefore(key)) e = fill(key, destination, src, c);
     if (!e) {
-        drawDirectly(dst, src, c);
+        drawWithoutSamples();
         return;
     }
     e->lastUse = ++uses_;
     // Opaque samples weigh the same with or without the source's alpha.
     const int mode = e->opaque ? c.mode & ~pixel::kBlitUseAlpha : c.mode;
+    if (backdrop) {
+        // Samples copied as they are over every pixel of the box may be the backdrop.
+        const bool replacesBox = (mode & pixel::kBlendMask) == pixel::kCopy && !(mode & pixel::kBlitUseAlpha) &&
+                                 pixel::blend::weightOf(c.opacity) == 256 && e->runs.empty();
+        if (!replacesBox)
+            backdrop->touch(destination, &e->box);
+        else if (backdrop->blit(destination, e->serial, e->box, e->samples.surface()))
+            return;
+    }
     pixel::blendSamples(dst, e->box, e->samples.surface(), e->runs, c.opacity, mode);
 }
 

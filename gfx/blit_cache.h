@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "gfx/backdrop.h"
 #include "gfx/pixel/bitmap.h"
 #include "gfx/pixel/draw.h"
 
@@ -37,8 +38,9 @@ public:
     static constexpr std::size_t kEntries = 16;
     static constexpr std::size_t kSeenKeys = 32;
 
-    // Draws the blit of `source` onto `destination`, as the pixel engine's blit would.
-    void draw(pixel::Bitmap& destination, pixel::Bitmap& source, const BlitCall& call);
+    // Draws the blit of `source` onto `destination`, as the pixel engine's blit would. `backdrop` is the
+    // destination's when it is the framebuffer (told which pixels change, and may lay the blit itself).
+    void draw(pixel::Bitmap& destination, pixel::Bitmap& source, const BlitCall& call, Backdrop* backdrop = nullptr);
     // Samples held, in pixels.
     long long keptPixels() const noexcept;
 
@@ -60,6 +62,7 @@ private:
         std::vector<pixel::SampleRun> runs;  // per row of the box; empty when every row is whole
         bool opaque = false;                 // every sample drawn has alpha 255
         std::uint64_t lastUse = 0;
+        std::uint64_t serial = 0;  // names these samples; a refilled entry gets a new one
         bool valid = false;
     };
 
@@ -73,6 +76,7 @@ private:
     std::array<Key, kSeenKeys> seen_{};
     std::size_t nextSeen_ = 0;
     std::uint64_t uses_ = 0;
+    std::uint64_t fills_ = 0;
 };
 
 }  // namespace jsfx

@@ -43,7 +43,7 @@ inline void fillAntiAliased(Program& program, Gfx& gfx, const raster::Path& path
     if (path.empty()) return;
     pixel::Bitmap* dst = destination(program, gfx);
     if (!dst) return;
-    markDrawn(program, gfx, *dst);
+    markDrawn(program, gfx, *dst, raster::coverageBox(path));
     gfx.fillPath(*dst, paintOf(program), path);
 }
 

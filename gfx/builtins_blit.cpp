@@ -54,7 +54,8 @@ double gfx_blit(Program& p, std::span<const double> args) {
     const double srcw = argOr(args, 5, bw), srch = argOr(args, 6, bh);
     const double destx = argOr(args, 7, p.b.gfx_x.value), desty = argOr(args, 8, p.b.gfx_y.value);
     const double destw = argOr(args, 9, srcw * scale), desth = argOr(args, 10, srch * scale);
-    drawing::markDrawn(p, *gfx, *dst);
+    drawing::markDrawn(p, *gfx, *dst, drawing::Cover::Reported);
+    gfx->settle(*src);  // the framebuffer as the source is read as it stands
 
     if (src == dst && args.size() > 3 && overlaps(ordered(srcx, srcw), ordered(destx, destw)) &&
         overlaps(ordered(srcy, srch), ordered(desty, desth))) {
@@ -77,7 +78,7 @@ double gfx_blit(Program& p, std::span<const double> args) {
         call.rotxoff = narrowed(argOr(args, 11, 0.0));
         call.rotyoff = narrowed(argOr(args, 12, 0.0));
     }
-    gfx->blits_.draw(*dst, *src, call);
+    gfx->blits_.draw(*dst, *src, call, dst == &gfx->framebuffer_ ? &gfx->backdrop_ : nullptr);
     return sourceNumber;
 }
 
@@ -95,6 +96,7 @@ double gfx_setpixel(Program& p, double r, double g, double b) {
 double gfx_getpixel(Program& p, double& r, double& g, double& b) {
     const drawing::DirectCall call = drawing::beginDirect(p);
     if (!call.destination) return r;
+    call.gfx->settle(*call.destination);  // the framebuffer is read as it stands
     const pixel::Pixel px =
         pixel::getPixel(call.destination->surface(), truncated(p.b.gfx_x.value), truncated(p.b.gfx_y.value));
     r = pixel::redOf(px) / 255.0;

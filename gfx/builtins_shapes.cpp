@@ -23,8 +23,10 @@ namespace {
 // `fill` is the paint of a solid fill, which replaces every pixel it covers when it is a copy at full
 // opacity; null for the others.
 struct RectCall {
+    Gfx* gfx = nullptr;
     pixel::Bitmap* destination = nullptr;
     std::array<int, 4> rect{};
+    bool replacesAll = false;
 };
 
 RectCall beginRectCall(Program& p, const char* name, std::span<const double> args, const pixel::Paint* fill) {
@@ -38,8 +40,11 @@ RectCall beginRectCall(Program& p, const char* name, std::span<const double> arg
                              pixel::blend::weightOf(fill->opacity) == 256 && rect[0] <= 0 && rect[1] <= 0 &&
                              static_cast<long long>(rect[0]) + rect[2] >= d.width() &&
                              static_cast<long long>(rect[1]) + rect[3] >= d.height();
-    drawing::markDrawn(p, *call.gfx, *call.destination, replacesAll ? drawing::Cover::All : drawing::Cover::Part);
-    return {call.destination, rect};
+    if (replacesAll)
+        drawing::markDrawn(p, *call.gfx, *call.destination, drawing::Cover::All);
+    else
+        drawing::markDrawn(p, *call.gfx, *call.destination, pixel::boxOf(rect[0], rect[1], rect[2], rect[3]));
+    return {call.gfx, call.destination, rect, replacesAll};
 }
 
 constexpr int kMaxPolygonPoints = 512;
@@ -58,8 +63,14 @@ void drawLine(Program& p, Gfx& gfx, double x1, double y1, double x2, double y2, 
     gfx.flushPending();
     pixel::Bitmap* dst = drawing::destination(p, gfx);
     if (!dst) return;
-    drawing::markDrawn(p, gfx, *dst);
-    if (!pixel::clipLine(ix1, iy1, ix2, iy2, dst->width(), dst->height())) return;
+    if (!pixel::clipLine(ix1, iy1, ix2, iy2, dst->width(), dst->height())) {
+        drawing::markDrawn(p, gfx, *dst, pixel::Box{});
+        return;
+    }
+    // The anti-aliased line may shade the pixels beside its ends.
+    drawing::markDrawn(p, gfx, *dst,
+                       pixel::Box{std::min(ix1, ix2) - 1, std::min(iy1, iy2) - 1, std::max(ix1, ix2) + 2,
+                                  std::max(iy1, iy2) + 2});
     pixel::line(dst->surface(), static_cast<float>(ix1), static_cast<float>(iy1), static_cast<float>(ix2),
                 static_cast<float>(iy2), drawing::paintOf(p), aa);
 }
@@ -87,6 +98,10 @@ double gfx_rect(Program& p, std::span<const double> args) {
     const RectCall call = beginRectCall(p, "gfx_rect", args, filled ? &paint : nullptr);
     if (!call.destination) return 0.0;
     const auto [x, y, w, h] = call.rect;
+    // A still window's backdrop fill may wait for the blit that covers it (see Backdrop).
+    if (call.replacesAll && call.destination == &call.gfx->framebuffer_ &&
+        call.gfx->backdrop_.fill(*call.destination, paint.colour))
+        return 0.0;
     if (filled) {
         pixel::fillRect(call.destination->surface(), x, y, w, h, paint);
     } else {

@@ -70,18 +70,34 @@ pixel::Paint paintOf(const Program& program) noexcept {
     return paint;
 }
 
-void clearToBackground(const Program& program, pixel::Bitmap& bitmap) noexcept {
+bool clearToBackground(const Program& program, pixel::Bitmap& bitmap) noexcept {
     const double background = program.b.gfx_clear.value;
-    if (!(background > -1.0)) return;
+    if (!(background > -1.0)) return false;
     const auto c = static_cast<std::uint32_t>(truncated(background));
     pixel::clear(bitmap.surface(), (c & 0xffu) << 16 | (c & 0xff00u) | ((c >> 16) & 0xffu));
+    return true;
 }
 
-void markDrawn(Program& program, Gfx& gfx, pixel::Bitmap& destination, Cover cover) noexcept {
+namespace {
+
+void markDrawn(Program& program, Gfx& gfx, pixel::Bitmap& destination, Cover cover, const pixel::Box* area) noexcept {
     destination.markChanged();
-    if (&destination != &gfx.framebuffer_ || gfx.framebufferDrawn_) return;
-    if (cover == Cover::Part) clearToBackground(program, destination);
-    gfx.framebufferDrawn_ = true;
+    if (&destination != &gfx.framebuffer_) return;
+    if (!gfx.framebufferDrawn_) {
+        gfx.framebufferDrawn_ = true;
+        if (cover != Cover::All && clearToBackground(program, destination)) gfx.backdrop_.touch(destination, nullptr);
+    }
+    if (cover == Cover::Part) gfx.backdrop_.touch(destination, area);
+}
+
+}  // namespace
+
+void markDrawn(Program& program, Gfx& gfx, pixel::Bitmap& destination, Cover cover) noexcept {
+    markDrawn(program, gfx, destination, cover, nullptr);
+}
+
+void markDrawn(Program& program, Gfx& gfx, pixel::Bitmap& destination, const pixel::Box& area) noexcept {
+    markDrawn(program, gfx, destination, Cover::Part, &area);
 }
 
 bool traceOn() noexcept {

@@ -34,16 +34,23 @@ unsigned colourByte(double component) noexcept;
 // Blend mode of gfx_mode: bits 4..7 when they name 1..5, else bit 0 (add or copy).
 int blendMode(double mode) noexcept;
 
-// How much of its destination a drawing call replaces: Part for almost every call; All when it writes
-// every pixel without reading what was there (a solid copy over the whole bitmap).
-enum class Cover { Part, All };
+// Which pixels of its destination a drawing call changes:
+//  - Part: some, anywhere;
+//  - All: every one, without reading what was there (a solid copy over the whole bitmap); the call
+//    tells the framebuffer's backdrop itself (Backdrop::fill);
+//  - Reported: some, which the call tells the framebuffer's backdrop itself (Gfx::settle before
+//    drawing, Gfx::reportDrawn after).
+enum class Cover { Part, All, Reported };
 // Every drawing call marks its destination changed (caches of its pixels compare the revision) and,
 // before the first drawing into the framebuffer in a frame, clears it to gfx_clear (unless -1 or less).
-// A first drawing that covers All makes the clear pointless, and it is skipped.
+// A first drawing that covers All makes the clear pointless, and it is skipped. Drawing into the
+// framebuffer also tells its backdrop where (Backdrop::touch): anywhere for Part, within `area` for the
+// second form.
 void markDrawn(Program& program, Gfx& gfx, pixel::Bitmap& destination, Cover cover = Cover::Part) noexcept;
+void markDrawn(Program& program, Gfx& gfx, pixel::Bitmap& destination, const pixel::Box& area) noexcept;
 // Clears the bitmap to the gfx_clear colour (red + 256 × green + 65536 × blue, alpha byte 0) unless
-// gfx_clear is -1 or less.
-void clearToBackground(const Program& program, pixel::Bitmap& bitmap) noexcept;
+// gfx_clear is -1 or less; true when it cleared.
+bool clearToBackground(const Program& program, pixel::Bitmap& bitmap) noexcept;
 
 // One trace line per drawing call when JSFX_GFX_TRACE is set: name(args) and the drawing state.
 bool traceOn() noexcept;

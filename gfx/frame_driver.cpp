@@ -121,7 +121,7 @@ FrameDriver& FrameDriver::frame(int count) {
 
         gfx_.beginFrame(program_, w, h, s);
         lastResult_ = program_.sectionGfx();
-        gfx_.flushPending();
+        gfx_.endFrame();
         clock_ += frameInterval_;
     }
     return *this;

@@ -9,7 +9,7 @@
 //
 // Each frame does what the view's tick does: pointer position in framebuffer pixels, mouse_cap from
 // held and clicked buttons and modifiers, the wheel, the zoom variables the program declares, then
-// beginFrame, the drawing section and flushPending. Sizes are in view units; the pixel scale follows
+// beginFrame, the drawing section and endFrame. Sizes are in view units; the pixel scale follows
 // the view's rule (the display scale, rounded, when the program sets gfx_ext_retina, else 1).
 #include <cstdint>
 #include <filesystem>

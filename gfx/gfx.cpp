@@ -18,6 +18,19 @@ Gfx::~Gfx() {
 
 void Gfx::flushPending() noexcept { antiAliased_.flush(); }
 
+void Gfx::endFrame() noexcept {
+    flushPending();
+    backdrop_.endFrame(framebuffer_);
+}
+
+void Gfx::settle(pixel::Bitmap& bitmap) noexcept {
+    if (&bitmap == &framebuffer_) backdrop_.settle(framebuffer_);
+}
+
+void Gfx::reportDrawn(pixel::Bitmap& destination, const pixel::Box& area) noexcept {
+    if (&destination == &framebuffer_) backdrop_.touch(framebuffer_, &area);
+}
+
 void Gfx::fillPath(pixel::Bitmap& destination, const pixel::Paint& paint, const raster::Path& path) {
     antiAliased_.add(destination, paint, path);
 }
@@ -44,6 +57,7 @@ void Gfx::beginFrame(Program& program, int width, int height, double scale) {
     height = std::max(height, 0);
     const bool resized = framebuffer_.width() != width || framebuffer_.height() != height;
     if (resized) {
+        backdrop_.forget();
         framebuffer_.resize(width, height);
         pixel::clear(framebuffer_.surface(), 0);
     }

@@ -3,8 +3,8 @@
 // anti-aliased batch. Held by the shared object next to the program; the program reaches it through
 // its drawContext while the editor is open. UI thread only; not locked.
 //
-// Frame: the view calls beginFrame, runs the drawing section, then flushPending, and copies
-// framebuffer() to the window when framebufferDrawn() says something was drawn.
+// Frame: the view calls beginFrame, runs the drawing section, then endFrame, and copies framebuffer()
+// to the window when framebufferDrawn() says something was drawn.
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -15,9 +15,10 @@
 #include <string_view>
 #include <vector>
 
+#include "gfx/backdrop.h"
+#include "gfx/blit_cache.h"
 #include "gfx/pixel/bitmap.h"
 #include "gfx/raster/batch.h"
-#include "gfx/blit_cache.h"
 #include "gfx/text/fonts.h"
 
 namespace jsfx {
@@ -39,8 +40,13 @@ public:
 
     // Frame operations.
     void beginFrame(Program& program, int width, int height, double scale);
+    // Composites pending anti-aliased shapes.
     void flushPending() noexcept;
+    // flushPending, and the framebuffer's pixels are final for this frame.
+    void endFrame() noexcept;
     pixel::Bitmap& framebuffer() noexcept { return framebuffer_; }
+    // Per row, where the framebuffer can differ from the previous frame's; null: anywhere.
+    const std::vector<Backdrop::Span>* changedSpans() const noexcept { return backdrop_.changedSpans(); }
     bool framebufferDrawn() const noexcept { return framebufferDrawn_; }
 
     // Input from the view: a key press joins the queue (the oldest entries make room beyond 256).
@@ -49,6 +55,12 @@ public:
     // Slot loader: decodes PNG data into image slot `slot` (0..1023). Returns the slot, or -1 when the
     // slot is out of range or the data do not decode; the slot is then unchanged.
     int loadImage(int slot, const std::uint8_t* data, std::size_t size);
+
+    // The bitmap's pixels become what the calls so far drew (a waiting backdrop fill happens): before
+    // they are read, or drawn over by a call that reports its pixels afterwards.
+    void settle(pixel::Bitmap& bitmap) noexcept;
+    // A drawing call's pixels, reported afterwards (Cover::Reported).
+    void reportDrawn(pixel::Bitmap& destination, const pixel::Box& area) noexcept;
 
     // Adds a shape to the anti-aliased batch; the caller has resolved and marked the destination.
     void fillPath(pixel::Bitmap& destination, const pixel::Paint& paint, const raster::Path& path);
@@ -68,6 +80,7 @@ public:
     pixel::Bitmap framebuffer_;
     std::unique_ptr<pixel::Bitmap> selfBlitScratch_;
     BlitCache blits_;
+    Backdrop backdrop_;
     bool framebufferDrawn_ = false;
     bool firstFrameDone_ = false;
     raster::Batch antiAliased_;

@@ -5,7 +5,9 @@
 // A Surface is a non-owning view of pixels (a whole bitmap or a rectangle inside one); every drawing
 // function of the engine takes a Surface and never writes outside it. A Bitmap owns its pixels and has
 // a stable address for as long as it lives (the anti-aliased batch and the image slots refer to it).
+#include <algorithm>
 #include <cstdint>
+#include <limits>
 #include <vector>
 
 namespace jsfx::pixel {
@@ -37,7 +39,16 @@ struct Box {
     int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
     bool empty() const noexcept { return x0 >= x1 || y0 >= y1; }
     long long area() const noexcept { return empty() ? 0 : static_cast<long long>(x1 - x0) * (y1 - y0); }
+    bool operator==(const Box&) const = default;
 };
+
+// The box of the rectangle at (x, y) with size w by h; ends beyond the int range stop at its limit.
+inline Box boxOf(int x, int y, int w, int h) noexcept {
+    auto end = [](long long v) {
+        return static_cast<int>(std::clamp<long long>(v, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+    };
+    return {x, y, end(static_cast<long long>(x) + w), end(static_cast<long long>(y) + h)};
+}
 
 class Bitmap {
     static std::uint64_t nextRevision() noexcept;

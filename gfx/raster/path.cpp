@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <numbers>
 
 namespace jsfx::raster {
@@ -139,6 +140,23 @@ void addArea(Path& path, const double* xs, const double* ys, int count, double b
     c.push_back({xLast, ys[count - 1] + 0.5});
     c.push_back({xLast, b});
     c.push_back({xs[0] + 0.5 - pad, b});
+}
+
+pixel::Box coverageBox(const Path& path) noexcept {
+    constexpr int kLeast = std::numeric_limits<int>::min(), kMost = std::numeric_limits<int>::max();
+    double x0 = kMost, y0 = kMost, x1 = kLeast, y1 = kLeast;
+    for (const Contour& contour : path.contours) {
+        for (const Point& p : contour) {
+            if (!std::isfinite(p.x) || !std::isfinite(p.y)) return {kLeast, kLeast, kMost, kMost};
+            x0 = std::min(x0, p.x);
+            y0 = std::min(y0, p.y);
+            x1 = std::max(x1, p.x);
+            y1 = std::max(y1, p.y);
+        }
+    }
+    if (x0 > x1) return {};
+    auto pixel = [](double v) { return static_cast<int>(std::clamp<double>(v, kLeast, kMost)); };
+    return {pixel(std::floor(x0) - 1), pixel(std::floor(y0) - 1), pixel(std::ceil(x1) + 2), pixel(std::ceil(y1) + 2)};
 }
 
 }  // namespace jsfx::raster

@@ -4,6 +4,8 @@
 // Builders append contours to a Path so that one Path can be reused frame after frame.
 #include <vector>
 
+#include "gfx/pixel/bitmap.h"
+
 namespace jsfx::raster {
 
 struct Point {
@@ -16,6 +18,10 @@ struct Path {
     void clear() noexcept { contours.clear(); }
     bool empty() const noexcept { return contours.empty(); }
 };
+
+// The pixels that filling the path can give coverage to: its points' bounds widened by a pixel each
+// way, or every pixel when a point is not finite.
+pixel::Box coverageBox(const Path& path) noexcept;
 
 // Angles in radians, 0 pointing up, increasing clockwise.
 void addDisc(Path& path, double cx, double cy, double r);

@@ -17,13 +17,18 @@ public:
     void solid(int x, int y, int w, int h) override;
     void builtinChar(int x, int y, unsigned char c) override;
 
+    // The pixels drawing may have changed so far.
+    pixel::Box touched() const noexcept { return touched_; }
+
 private:
     pixel::Surface clipped() const noexcept;
+    void touch(int x, int y, int w, int h) noexcept;
 
     pixel::Surface surface_;
     pixel::Paint paint_;
     pixel::Pixel effectColour_;
     TextRect clip_;
+    pixel::Box touched_;
 };
 
 }  // namespace jsfx::text

@@ -67,9 +67,11 @@ double gfx_drawstr(Program& p, std::span<const double> args) {
         rect.right = truncated(args[2]);
         rect.bottom = truncated(args[3]);
     }
-    drawing::markDrawn(p, *gfx, *destination);
+    drawing::markDrawn(p, *gfx, *destination, drawing::Cover::Reported);
+    gfx->settle(*destination);
     text::SurfaceTextTarget target(destination->surface(), drawing::paintOf(p));
     const text::TextResult r = text::runText(gfx->fonts.currentFont(), text, rect, flags, &target);
+    gfx->reportDrawn(*destination, target.touched());
     p.b.gfx_x = r.endX;
     p.b.gfx_y = r.lastTop;
     return str;
@@ -99,11 +101,13 @@ double gfx_drawnumber(Program& p, double n, double ndigits) {
     pixel::Bitmap* destination = drawing::destination(p, *gfx);
     if (destination == nullptr) return n;
     gfx->flushPending();
-    drawing::markDrawn(p, *gfx, *destination);
+    drawing::markDrawn(p, *gfx, *destination, drawing::Cover::Reported);
+    gfx->settle(*destination);
     const std::string digits = formatNumber(n, ndigits);
     text::SurfaceTextTarget target(destination->surface(), drawing::paintOf(p));
     const text::TextRect rect{floored(p.b.gfx_x), floored(p.b.gfx_y), 0, 0};
     p.b.gfx_x = text::runText(gfx->fonts.currentFont(), digits, rect, text::kNoClip, &target).endX;
+    gfx->reportDrawn(*destination, target.touched());
     return n;
 }
 

@@ -124,7 +124,7 @@ void ViewCore::tick() {
     const double start = clock_();
     gfx_.beginFrame(*program, static_cast<int>(w), static_cast<int>(h), s);
     program->sectionGfx();
-    gfx_.flushPending();
+    gfx_.endFrame();
     ++framesRun_;
 
     serviceRequests(*program);
@@ -179,11 +179,21 @@ bool ViewCore::detectChange() {
         changed = true;
         if (fb.empty()) return true;
     }
-    const std::size_t rowBytes = static_cast<std::size_t>(fb.width) * sizeof(pixel::Pixel);
+    // Where the drawing knows the frame can differ from the last one only in some spans, the rest of
+    // each row is equal to the copy already.
+    const std::vector<Backdrop::Span>* spans = changed ? nullptr : gfx_.changedSpans();
+    if (spans && spans->size() != static_cast<std::size_t>(fb.height)) spans = nullptr;
     for (int y = 0; y < fb.height; ++y) {
-        pixel::Pixel* copy = pixelCopy_.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(fb.width);
-        if (std::memcmp(copy, fb.row(y), rowBytes) != 0) {
-            std::memcpy(copy, fb.row(y), rowBytes);
+        int from = 0, to = fb.width;
+        if (spans) {
+            from = std::max((*spans)[static_cast<std::size_t>(y)].from, 0);
+            to = std::min((*spans)[static_cast<std::size_t>(y)].to, fb.width);
+            if (from >= to) continue;
+        }
+        pixel::Pixel* copy = pixelCopy_.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(fb.width) + from;
+        const std::size_t bytes = static_cast<std::size_t>(to - from) * sizeof(pixel::Pixel);
+        if (std::memcmp(copy, fb.row(y) + from, bytes) != 0) {
+            std::memcpy(copy, fb.row(y) + from, bytes);
             changed = true;
         }
     }

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "gfx/gfx_builtins.h"
 #include "gfx/view/menu_text.h"
 #include "tests/gfx/view_probe.h"
 
@@ -75,6 +76,44 @@ TEST(ViewTick, UnchangedPixelsDoNotInvalidate) {
     rig.tick(1);
     EXPECT_FALSE(rig.view.needsUpload());
     EXPECT_EQ(rig.host.invalidations, invalidations);
+}
+
+// A panel's still frame: a fill, an image over the whole window, and a mark placed by slider 3. Once the
+// backdrop is kept, the view compares only where the mark was or is; a moved or removed mark still shows.
+TEST(ViewTick, AMovedOrRemovedMarkOverAKeptBackdropIsSeen) {
+    using namespace jsfx::builtin;
+    ViewRig rig;
+    DrawingProbe& q = rig.program;
+    q.onGfx = [&q] {
+        if (!q.gfx.images[3]) {
+            gfx_setimgdim(q, 3, 40, 30);
+            q.b.gfx_dest = 3;
+            gfx_set(q, {0.3, 0.6, 0.9, 1});
+            gfx_rect(q, {0, 0, 40, 30});
+            q.b.gfx_dest = -1;
+        }
+        gfx_set(q, {0.1, 0.1, 0.1, 1});
+        gfx_rect(q, {0, 0, 200, 100});
+        gfx_set(q, {1, 1, 1, 1});
+        gfx_blit(q, {3, 1, 0, 0, 0, 40, 30, 0, 0, 200, 100});
+        gfx_rect(q, {q.slider(3).value, 40, 8, 8});
+        return 0.0;
+    };
+    const struct {
+        double markX;
+        bool shows;
+    } steps[] = {{20, true}, {20, false}, {20, false}, {20, false}, {120, true}, {120, false},
+                 {-50, true}, {-50, false}, {20, true}};
+    int invalidations = rig.host.invalidations;
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.markX);
+        q.slider(3) = step.markX;
+        q.slider(4) = q.slider(4).value + 1;  // every step runs a frame
+        EXPECT_EQ(rig.tick(1), 1);
+        EXPECT_EQ(rig.host.invalidations - invalidations, step.shows ? 1 : 0);
+        invalidations = rig.host.invalidations;
+    }
+    EXPECT_NE(q.gfx.changedSpans(), nullptr);
 }
 
 TEST(ViewTick, ClickBetweenTwoTicksIsSeenOnceAndMakesOneUndoPoint) {
