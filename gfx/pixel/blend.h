@@ -48,6 +48,23 @@ inline Pixel perChannel(Pixel d, Pixel s, int k, Target target) noexcept {
     return out;
 }
 
+#if defined(__SSE2__)
+// The four channels of a pixel in the low 16-bit lanes.
+inline __m128i widened(Pixel p) noexcept {
+    return _mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(p)), _mm_setzero_si128());
+}
+inline Pixel narrowed(__m128i lanes) noexcept {
+    return static_cast<Pixel>(_mm_cvtsi128_si32(_mm_packus_epi16(lanes, lanes)));
+}
+// from + (to − from) × k / 256 in 16-bit lanes, the quotient truncated toward zero: |to − from| × k >> 8
+// with the sign of to − from, from the two saturating differences (one of them is 0).
+inline __m128i towardsLanes(__m128i from, __m128i to, __m128i k) noexcept {
+    const __m128i up = _mm_subs_epu16(to, from), down = _mm_subs_epu16(from, to);
+    return _mm_sub_epi16(_mm_add_epi16(from, _mm_srli_epi16(_mm_mullo_epi16(up, k), 8)),
+                         _mm_srli_epi16(_mm_mullo_epi16(down, k), 8));
+}
+#endif
+
 // Copy: each channel = src + (dst − src) × (256 − k) / 256, truncated toward zero.
 struct Copy {
     static Pixel apply(Pixel d, Pixel s, int k) noexcept {
@@ -60,31 +77,31 @@ struct Copy {
         }
         return out;
     }
-};
-
 #if defined(__SSE2__)
-// The four channels of a pixel in the low 16-bit lanes.
-inline __m128i widened(Pixel p) noexcept {
-    return _mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(p)), _mm_setzero_si128());
-}
-inline Pixel narrowed(__m128i lanes) noexcept {
-    return static_cast<Pixel>(_mm_cvtsi128_si32(_mm_packus_epi16(lanes, lanes)));
-}
+    // Channels in 16-bit lanes, each lane with its own weight.
+    static __m128i lanes(__m128i d, __m128i s, __m128i k) noexcept {
+        return towardsLanes(s, d, _mm_sub_epi16(_mm_set1_epi16(256), k));
+    }
 #endif
+};
 
 // Add: each channel = min(255, dst + (src × k) >> 8). With SSE2 the saturating byte add gives the min.
 struct Add {
     static Pixel apply(Pixel d, Pixel s, int k) noexcept {
 #if defined(__SSE2__)
-        const __m128i scaled = _mm_srli_epi16(_mm_mullo_epi16(widened(s), _mm_set1_epi16(static_cast<short>(k))), 8);
-        return static_cast<Pixel>(
-            _mm_cvtsi128_si32(_mm_adds_epu8(_mm_cvtsi32_si128(static_cast<int>(d)), _mm_packus_epi16(scaled, scaled))));
+        return narrowed(lanes(widened(d), widened(s), _mm_set1_epi16(static_cast<short>(k))));
 #endif
         Pixel out = 0;
         for (int shift = 0; shift < 32; shift += 8)
             out |= place(std::min(255, channel(d, shift) + ((channel(s, shift) * k) >> 8)), shift);
         return out;
     }
+#if defined(__SSE2__)
+    // Channels in 16-bit lanes, each lane with its own weight; narrowing saturates at 255.
+    static __m128i lanes(__m128i d, __m128i s, __m128i k) noexcept {
+        return _mm_add_epi16(d, _mm_srli_epi16(_mm_mullo_epi16(s, k), 8));
+    }
+#endif
 };
 
 // Colour dodge: the destination brightened by the source, target = min(255, dst × 256 / (256 − src));
@@ -97,21 +114,23 @@ struct Dodge {
 
 // Multiply: target = dst × src / 255, rounded; white leaves the destination, black makes it black.
 // With SSE2, all four channels at once: v / 255 is (v + 1 + (v >> 8)) >> 8 for every v that occurs
-// here, and the move towards the target is truncated toward zero as in copySpanSse2 (both checked for
+// here, and the move towards the target is truncated toward zero (towardsLanes) (both checked for
 // every channel value and weight).
 struct Multiply {
     static Pixel apply(Pixel d, Pixel s, int k) noexcept {
 #if defined(__SSE2__)
-        const __m128i dw = widened(d);
-        const __m128i v = _mm_add_epi16(_mm_mullo_epi16(dw, widened(s)), _mm_set1_epi16(127));
-        const __m128i target = _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(v, _mm_set1_epi16(1)), _mm_srli_epi16(v, 8)), 8);
-        const __m128i weight = _mm_set1_epi16(static_cast<short>(k));
-        const __m128i up = _mm_subs_epu16(target, dw), down = _mm_subs_epu16(dw, target);
-        return narrowed(_mm_sub_epi16(_mm_add_epi16(dw, _mm_srli_epi16(_mm_mullo_epi16(up, weight), 8)),
-                                      _mm_srli_epi16(_mm_mullo_epi16(down, weight), 8)));
+        return narrowed(lanes(widened(d), widened(s), _mm_set1_epi16(static_cast<short>(k))));
 #endif
         return perChannel(d, s, k, [](int dc, int sc) { return (dc * sc + 127) / 255; });
     }
+#if defined(__SSE2__)
+    // Channels in 16-bit lanes, each lane with its own weight.
+    static __m128i lanes(__m128i d, __m128i s, __m128i k) noexcept {
+        const __m128i v = _mm_add_epi16(_mm_mullo_epi16(d, s), _mm_set1_epi16(127));
+        const __m128i target = _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(v, _mm_set1_epi16(1)), _mm_srli_epi16(v, 8)), 8);
+        return towardsLanes(d, target, k);
+    }
+#endif
 };
 
 // Overlay: multiply in the destination's dark half, screen in its light half:
@@ -231,6 +250,33 @@ inline void copySpanSse2(Pixel* p, int n, Pixel colour, int k) noexcept {
         _mm_storeu_si128(reinterpret_cast<__m128i*>(p + i), _mm_packus_epi16(low, high));
     }
     for (; i < n; ++i) p[i] = Copy::apply(p[i], colour, k);
+}
+#endif
+
+#if defined(__SSE2__)
+// Combines samples with their own alpha at weight k (1..256), four pixels at a time: the same bytes as
+// B::apply(d, s, withAlpha(k, alpha of s)) for each pixel (B is Copy, Add or Multiply; a weight of 0
+// leaves d as it is). The weight withAlpha gives is the high half of t × 257 (t = k × alpha), rounded
+// by the top bit of the low half.
+template <class B>
+inline void blendSamplesWithAlphaSse2(Pixel* d, const Pixel* s, int n, int k) noexcept {
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i weight = _mm_set1_epi32(k), by257 = _mm_set1_epi32(257);
+    int i = 0;
+    for (; i + 4 <= n; i += 4) {
+        const __m128i source = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
+        const __m128i dest = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i));
+        // Each pixel's weight in the low half of its 32-bit lane, then over its four channel lanes.
+        const __m128i t = _mm_mullo_epi16(_mm_srli_epi32(source, 24), weight);
+        const __m128i w = _mm_add_epi32(_mm_mulhi_epu16(t, by257), _mm_srli_epi16(_mm_mullo_epi16(t, by257), 15));
+        __m128i wLow = _mm_unpacklo_epi32(w, w), wHigh = _mm_unpackhi_epi32(w, w);
+        wLow = _mm_or_si128(wLow, _mm_slli_epi32(wLow, 16));
+        wHigh = _mm_or_si128(wHigh, _mm_slli_epi32(wHigh, 16));
+        const __m128i low = B::lanes(_mm_unpacklo_epi8(dest, zero), _mm_unpacklo_epi8(source, zero), wLow);
+        const __m128i high = B::lanes(_mm_unpackhi_epi8(dest, zero), _mm_unpackhi_epi8(source, zero), wHigh);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i), _mm_packus_epi16(low, high));
+    }
+    for (; i < n; ++i) d[i] = B::apply(d[i], s[i], withAlpha(k, s[i] >> 24));
 }
 #endif
 

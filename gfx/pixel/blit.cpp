@@ -5,6 +5,7 @@
 #include <memory>
 #include <new>
 #include <span>
+#include <type_traits>
 
 #include "gfx/pixel/draw.h"
 #include "gfx/pixel/sampling.h"
@@ -372,6 +373,20 @@ void blendSamples(Surface dst, const Box& box, Surface samples, std::span<const 
     }
     blend::dispatchBlend(mode, [&](auto blendType) {
         using B = decltype(blendType);
+#if defined(__SSE2__)
+        if constexpr (std::is_same_v<B, blend::Copy> || std::is_same_v<B, blend::Add> ||
+                      std::is_same_v<B, blend::Multiply>) {
+            if (useAlpha) {
+                for (int row = 0; row < height; ++row) {
+                    const SampleRun r = runOf(row);
+                    if (r.from < r.to)
+                        blend::blendSamplesWithAlphaSse2<B>(dst.row(box.y0 + row) + box.x0 + r.from,
+                                                            samples.row(row) + r.from, r.to - r.from, k);
+                }
+                return;
+            }
+        }
+#endif
         auto rows = [&](auto alpha) {
             for (int row = 0; row < height; ++row) {
                 const SampleRun r = runOf(row);

@@ -215,7 +215,11 @@ void Batch::composite() noexcept {
             sum += cell[x];
             const float c = std::min(std::fabs(sum), 1.0f) * opacity;
             const int k = static_cast<int>(c * 256.0f + 0.5f);
-            if (k == 0) continue;
+            if (k == 0) {
+                // Nothing is covered until a cell changes the sum (shapes of one batch far apart).
+                while (x + 1 < stop && cell[x + 1] == 0.0f) ++x;
+                continue;
+            }
             if (blend == pixel::kCopy) {
                 if (k >= 256) {
                     // A fully covered run lasts while the coverage does not change.

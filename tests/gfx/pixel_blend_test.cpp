@@ -7,6 +7,7 @@
 #include <random>
 #include <string>
 
+#include "gfx/pixel/blend.h"
 #include "gfx/pixel/draw.h"
 #include "pixel_canvas.h"
 
@@ -85,6 +86,33 @@ TEST(PixelBlend, RowsOfOneColourCombineLikeSinglePixels) {
             for (int x = 0; x < 37; ++x) {
                 putPixel(single.surface, x, 0, colour, opacity, mode);
                 ASSERT_EQ(hex(row.at(x, 0)), hex(single.at(x, 0))) << "k " << k << ", mode " << mode << ", x " << x;
+            }
+        }
+    }
+}
+
+TEST(PixelBlend, SamplesWithTheirAlphaCombineLikeSinglePixels) {
+    // Kept blit samples blended with their alpha take a four-pixel path in copy, add and multiply; every
+    // weight and every alpha must give the bytes of the single-pixel rule. 259 pixels: every alpha, and a
+    // tail of three.
+    std::mt19937 random(11);
+    constexpr int kCount = 259;
+    for (const int mode : {kCopy, kAdd, kMultiply}) {
+        for (int k = 1; k <= 256; ++k) {
+            Canvas row(kCount, 1), samples(kCount, 1), before(kCount, 1);
+            for (int x = 0; x < kCount; ++x) {
+                before.surface.row(0)[x] = row.surface.row(0)[x] = random();
+                samples.surface.row(0)[x] = (random() & 0x00ffffffu) | static_cast<Pixel>(x % 256) << 24;
+            }
+            blendSamples(row.surface, Box{0, 0, kCount, 1}, samples.surface, {}, static_cast<float>(k) / 256.0f,
+                         mode | kBlitUseAlpha);
+            for (int x = 0; x < kCount; ++x) {
+                const Pixel s = samples.at(x, 0);
+                Pixel expected = 0;
+                blend::dispatchBlend(mode, [&](auto b) {
+                    expected = decltype(b)::apply(before.at(x, 0), s, blend::withAlpha(k, s >> 24));
+                });
+                ASSERT_EQ(hex(row.at(x, 0)), hex(expected)) << "mode " << mode << ", k " << k << ", alpha " << (s >> 24);
             }
         }
     }
