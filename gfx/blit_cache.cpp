@@ -131,8 +131,7 @@ void BlitCache::draw(pixel::Bitmap& destination, pixel::Bitmap& source, const Bl
     const int mode = e->opaque ? c.mode & ~pixel::kBlitUseAlpha : c.mode;
     if (backdrop) {
         // Samples copied as they are over every pixel of the box may be the backdrop.
-        const bool replacesBox = (mode & pixel::kBlendMask) == pixel::kCopy && !(mode & pixel::kBlitUseAlpha) &&
-                                 pixel::blend::weightOf(c.opacity) == 256 && e->runs.empty();
+        const bool replacesBox = pixel::samplesWrittenAsTheyAre(c.opacity, mode) && e->runs.empty();
         if (!replacesBox)
             backdrop->touch(destination, &e->box);
         else if (backdrop->blit(destination, e->serial, e->box, e->samples.surface()))

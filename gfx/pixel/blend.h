@@ -114,8 +114,8 @@ struct Dodge {
 
 // Multiply: target = dst × src / 255, rounded; white leaves the destination, black makes it black.
 // With SSE2, all four channels at once: v / 255 is (v + 1 + (v >> 8)) >> 8 for every v that occurs
-// here, and the move towards the target is truncated toward zero (towardsLanes) (both checked for
-// every channel value and weight).
+// here, and towardsLanes truncates the move towards the target toward zero (both checked for every
+// channel value and weight).
 struct Multiply {
     static Pixel apply(Pixel d, Pixel s, int k) noexcept {
 #if defined(__SSE2__)
@@ -228,25 +228,17 @@ inline void fillSpan(Pixel* p, int n, Pixel colour) noexcept {
 }
 
 #if defined(__SSE2__)
-// Copy::apply of one colour over four pixels at a time. The quotient truncated toward zero is
-// |d − s| × (256 − k) >> 8 with the sign of d − s; the two saturating differences d − s and s − d
-// hold |d − s| on the side of its sign and 0 on the other, so both are scaled and one is added, the
-// other subtracted. Gives the same bytes as Copy::apply.
+// Copy::apply of one colour over four pixels at a time (Copy::lanes); the same bytes as Copy::apply.
 inline void copySpanSse2(Pixel* p, int n, Pixel colour, int k) noexcept {
     const __m128i zero = _mm_setzero_si128();
-    const __m128i source = _mm_set1_epi32(static_cast<int>(colour));
-    const __m128i source16 = _mm_unpacklo_epi8(source, zero);
-    const __m128i keep = _mm_set1_epi16(static_cast<short>(256 - k));
-    auto half = [&](__m128i up, __m128i down) {
-        return _mm_sub_epi16(_mm_add_epi16(source16, _mm_srli_epi16(_mm_mullo_epi16(up, keep), 8)),
-                             _mm_srli_epi16(_mm_mullo_epi16(down, keep), 8));
-    };
+    const __m128i source16 = widened(colour);
+    const __m128i sources16 = _mm_unpacklo_epi64(source16, source16);
+    const __m128i weight = _mm_set1_epi16(static_cast<short>(k));
     int i = 0;
     for (; i + 4 <= n; i += 4) {
         const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
-        const __m128i up = _mm_subs_epu8(d, source), down = _mm_subs_epu8(source, d);
-        const __m128i low = half(_mm_unpacklo_epi8(up, zero), _mm_unpacklo_epi8(down, zero));
-        const __m128i high = half(_mm_unpackhi_epi8(up, zero), _mm_unpackhi_epi8(down, zero));
+        const __m128i low = Copy::lanes(_mm_unpacklo_epi8(d, zero), sources16, weight);
+        const __m128i high = Copy::lanes(_mm_unpackhi_epi8(d, zero), sources16, weight);
         _mm_storeu_si128(reinterpret_cast<__m128i*>(p + i), _mm_packus_epi16(low, high));
     }
     for (; i < n; ++i) p[i] = Copy::apply(p[i], colour, k);

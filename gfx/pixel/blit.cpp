@@ -348,6 +348,10 @@ bool scaledSamples(Surface dst, Surface src, int dx, int dy, int dw, int dh, flo
     return true;
 }
 
+bool samplesWrittenAsTheyAre(float opacity, int mode) noexcept {
+    return (mode & kBlendMask) == kCopy && !(mode & kBlitUseAlpha) && blend::weightOf(opacity) == 256;
+}
+
 void blendSamples(Surface dst, const Box& box, Surface samples, std::span<const SampleRun> runs, float opacity,
                   int mode) noexcept {
     const int k = blend::weightOf(opacity);
@@ -362,7 +366,7 @@ void blendSamples(Surface dst, const Box& box, Surface samples, std::span<const 
         return SampleRun{std::max(runs[row].from, 0), std::min(runs[row].to, width)};
     };
     const bool useAlpha = (mode & kBlitUseAlpha) != 0;
-    if ((mode & kBlendMask) == kCopy && k == 256 && !useAlpha) {
+    if (samplesWrittenAsTheyAre(opacity, mode)) {
         for (int row = 0; row < height; ++row) {
             const SampleRun r = runOf(row);
             if (r.from < r.to)

@@ -81,6 +81,8 @@ struct SampleRun {
 // `runs` is empty, else each row's run.
 void blendSamples(Surface dst, const Box& box, Surface samples, std::span<const SampleRun> runs, float opacity,
                   int mode) noexcept;
+// True when blendSamples with this opacity and mode writes each sample as it is (a copy of rows).
+bool samplesWrittenAsTheyAre(float opacity, int mode) noexcept;
 // As scaledBlit, turned by `angle` radians (clockwise) about the destination rectangle's centre moved
 // by (rotxoff, rotyoff); clipToSource leaves destination pixels whose source point falls outside the
 // source rectangle untouched (otherwise they take its nearest edge). Only pixels of the destination
