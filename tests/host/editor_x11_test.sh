@@ -87,16 +87,17 @@ check "render --state renders with the saved state" test -s "$work/out.wav"
 start_editor --module "$bundle" --print-edits
 # The panel samples the pointer once a frame, and a loaded machine runs frames late: the moves wait
 # until a frame has seen the press (the drag touches Pitch at once), the release until one has seen
-# the last position.
-wait_for() { for _ in $(seq 100); do grep -qxF "$1" "$work/out" && return; sleep 0.1; done; }
+# the last position, the click until the drag's gesture has ended, and closing until the click's has.
+wait_for() { for _ in $(seq 300); do grep -qxF "$1" "$work/out" && return; sleep 0.1; done; }
 xdotool mousemove --window "$window" --sync 228 279 mousedown 1
 wait_for "begin 1 Pitch"
 for x in 237 246 255 264 273; do sleep 0.1; xdotool mousemove --window "$window" --sync "$x" 279; done
 wait_for "perform 1 Pitch = 4.00"
 xdotool mouseup 1
-sleep 0.3
+wait_for "end 1 Pitch"
 xdotool mousemove --window "$window" --sync 229 555 click 1
-sleep 0.5
+wait_for "end 6 On"
+sleep 0.3  # the gesture's undo point follows its end
 stop_editor
 cp "$work/out" "${PANEL_EDITS_LOG:-$work/panel_edits.txt}"
 count_of() { grep -c "$1" "$work/out"; }
