@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "gfx/gfx.h"
+#include "gfx/mouse_cap.h"
 #include "runtime/program.h"
 
 namespace jsfx {
@@ -40,8 +41,10 @@ public:
 class FrameDriver {
 public:
     // Mouse buttons and modifier bits of mouse_cap.
-    static constexpr int kLeft = 1, kRight = 2, kMiddle = 64;
-    static constexpr int kControl = 4, kShift = 8, kAlt = 16, kWindows = 32;
+    static constexpr int kLeft = mouse_cap::kLeftButton, kRight = mouse_cap::kRightButton,
+                         kMiddle = mouse_cap::kMiddleButton;
+    static constexpr int kControl = mouse_cap::kControl, kShift = mouse_cap::kShift, kAlt = mouse_cap::kAlt,
+                         kWindows = mouse_cap::kSuper;
 
     // Attaches the driver's own drawing surface and clock to the program (drawContext, preciseClock),
     // as the editor does when it opens, and sets gfx_hq = 1, as the processor does. The program must

@@ -2,9 +2,10 @@
 // effect-on overlay and the pressed cap while the footswitch is held.
 #include "effect/panel/panel.h"
 
+#include "effect/panel/skin.h"
 #include "effect/program/korvante_program.h"
+#include "effect/program/sliders.h"
 #include "gfx/gfx_builtins.h"
-#include "runtime/shared_variable.h"
 
 namespace korvante {
 
@@ -12,7 +13,8 @@ using namespace jsfx::builtin;
 
 namespace {
 
-constexpr double kPartsSlot = 11;
+// The pressed cap's pictures in the Parts sheet, effect on and off.
+constexpr layout::Region kCapOn{200, 460, 84, 84}, kCapOff{290, 460, 84, 84};
 
 }  // namespace
 
@@ -30,20 +32,24 @@ void Panel::draw_engravings() {
     text_centred(panelString(PanelString::kOpen), 373, 662.5);
 }
 
-// The held footswitch sinks: a wider shadow, the smaller pressed cap, a shade over it.
+// With the effect on, its overlay lights the LED and the switch. The held footswitch sinks: a wider
+// shadow, the smaller pressed cap a unit lower, a shade over it.
 void Panel::draw_footswitch() {
-    const bool on = jsfx::truth(jsfx::readShared(p_.slider(6)));
-    if (on) sprite(kPartsSlot, 255.5, 618, 0, 0, 200, 200, 0, 0);
+    const layout::Control& sw = layout::control(layout::Front::footswitch);
+    const bool on = switch_on(sw);
+    const double cx = sw.centre.x, cy = sw.centre.y;
+    if (on) sprite(skin::kPartsSlot, cx, cy, sw.spriteOn.x, sw.spriteOn.y, sw.spriteOn.w, sw.spriteOn.h, 0, skin::kCopy);
     if (foot_down.value == 0) return;
     const double s = sc.value, half = fd_w.value / 2;
+    const layout::Region& cap = on ? kCapOn : kCapOff;
     gfx_set(p_, {0, 0, 0, 0.25});
-    dot(255.5, 618.5, 21.5);
+    dot(cx, cy + 0.5, 21.5);
     p_.b.gfx_a = 1;
-    p_.b.gfx_mode = 0;
-    gfx_blit(p_, {kPartsSlot, 1, 0, on ? 200.0 : 290.0, 460, 84, 84, X(255.5 - half), Y(619 - half),
+    p_.b.gfx_mode = skin::kCopy;
+    gfx_blit(p_, {skin::kPartsSlot, 1, 0, cap.x, cap.y, cap.w, cap.h, X(cx - half), Y(cy + 1 - half),
                   fd_w.value * s, fd_w.value * s});
     gfx_set(p_, {0, 0, 0, 0.2});
-    dot(255.5, 619, half);
+    dot(cx, cy + 1, half);
 }
 
 }  // namespace korvante

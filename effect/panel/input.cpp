@@ -5,6 +5,7 @@
 #include "effect/panel/panel.h"
 #include "effect/program/korvante_program.h"
 #include "effect/program/sliders.h"
+#include "gfx/mouse_cap.h"
 #include "runtime/builtins.h"
 #include "runtime/shared_variable.h"
 
@@ -12,8 +13,8 @@ namespace korvante {
 
 namespace {
 
-// mouse_cap bits.
-constexpr std::int64_t kLeftButton = 1, kControl = 4, kShift = 8;
+using namespace jsfx::mouse_cap;
+
 // Drag amount while Ctrl or Shift is held.
 constexpr double kFine = 0.15;
 
@@ -77,16 +78,16 @@ void Panel::route_press() {
         return;
     }
     if (press.value == 0) return;
-    if (ly.value < 34 * u.value) {
+    if (ly.value < layout::kTopBarUnits * u.value) {
         top_bar_press();
         ui_took = 1;
-    } else if (hit_circle(24, 740, 17)) {
+    } else if (hit(layout::kHelpButton)) {
         help_on = jsfx::truth(help_on.value) ? 0 : 1;
         ui_took = 1;
-    } else if (hit_rect(140, 140, 232, 28)) {
+    } else if (hit(layout::kTitle)) {
         open_about();
         ui_took = 1;
-    } else if (ly.value >= 712) {
+    } else if (ly.value >= layout::kHelpStripTop) {
         ui_took = 1;
     }
 }
@@ -116,7 +117,7 @@ double Panel::slider_value(int n) const noexcept { return jsfx::readShared(p_.sl
 
 void Panel::set_slider(int n, double value) noexcept { jsfx::writeShared(p_.slider(n), jsfx::sanitize(value)); }
 
-// --- Input of later features: nothing is open and nothing reacts yet ------------------------------
+// --- Seams of the overlays and the top bar: nothing is open and nothing reacts until they land ----
 
 bool Panel::name_dialog_modal() const noexcept { return false; }
 void Panel::name_dialog_keys() {}

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "effect/panel/skin.h"
 #include "effect/program/korvante_program.h"
 #include "gfx/gfx_builtins.h"
 #include "gfx/text/text_builtins.h"
@@ -12,13 +13,7 @@
 namespace korvante {
 
 using namespace jsfx::builtin;
-
-namespace {
-
-// Image slots of the skin, loaded from the effect's four file declarations in this order.
-constexpr double kPlateSlot = 10, kPartsSlot = 11, kBackSlot = 12, kBackPartsSlot = 13;
-
-}  // namespace
+using namespace skin;
 
 void Panel::init() {
     // The panel draws at the window's pixel density.
@@ -30,14 +25,17 @@ void Panel::init() {
     named_.ls_ver = strings.namedNumber("ls_ver");
     named_.w1 = strings.namedNumber("w1");
     named_.w2 = strings.namedNumber("w2");
+    named_.dmv = strings.namedNumber("dmv");
     const char* const lines[] = {"fs0", "fs1", "fs2", "fs3"};
     for (int i = 0; i < 4; ++i) named_.fs[i] = strings.namedNumber(lines[i]);
     strcpy(p_, named_.ls_ver, panelString(PanelString::kVersion));
-    // Knob centres and the pressed footswitch cap's size, shared by drawing and input.
-    dcx = 254.5;
-    dcy = 311;
-    ocx = 254.5;
-    ocy = 481;
+    // The centres of the knobs with scales around them, and the pressed footswitch cap's size.
+    const layout::Point pitch = layout::control(layout::Front::pitch).centre;
+    const layout::Point octave = layout::control(layout::Front::octave).centre;
+    dcx = pitch.x;
+    dcy = pitch.y;
+    ocx = octave.x;
+    ocy = octave.y;
     fd_w = 37.8;
 }
 

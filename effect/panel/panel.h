@@ -4,8 +4,8 @@
 // announces to the host as gestures.
 //
 // The frame is one list of steps (panel.cpp); each step is one routine. Steps that later features
-// fill (user bank, back cover, top-bar contents, menus, About box, name dialog) are already in the
-// list as routines that do nothing yet.
+// fill (user bank, top-bar contents, menus, About box, name dialog) are already in the list as
+// routines that do nothing yet.
 //
 //   panel.cpp          the frame order, panel coordinates, skin loading, the empty steps
 //   panel_names.cpp    the panel's name table
@@ -17,9 +17,15 @@
 //   controls.cpp       knobs, switches and their scales and labels
 //   status_display.cpp harmony voices, mix and spread in dot-matrix lines
 //   bars.cpp           top bar and help strip frames, title and byline
+//   layout.h/.cpp      where every control of both faces lies and how it moves (one table per face)
+//   control_input.cpp  presses, drags, the wheel and double-clicks on any face's controls
+//   front_controls.cpp the front face's press, drag, release and wheel
+//   back_cover.cpp     the back cover's drawing
+//   back_input.cpp     the back cover's opening, closing, controls and hover
 //   ...                one file per face and display, one per input concern
 #include <span>
 
+#include "effect/panel/layout.h"
 #include "effect/panel/panel_strings.h"
 #include "effect/panel/panel_variables.h"
 #include "runtime/strings.h"
@@ -47,7 +53,7 @@ private:
 
     // --- The frame, in order ------------------------------------------------------------------
     void input_preamble();      // 1: copy the mouse; hide it while the name dialog is modal
-    void sync_user_bank();      // 2: user-bank synchronisation (empty yet)
+    void sync_user_bank();      // 2: takes the user presets other instances changed (not yet)
     void place_panel();         // 3: sc, ox, oy, u
     void load_skin();           // 4: skin images, once
     void draw_plate();          // 5, 6: background, plate or the fallback message
@@ -57,14 +63,13 @@ private:
     void draw_controls();       // 10: PITCH, STEP/FREE, TUNE/OCT, PLAY/MIX, OCTAVE, cut knobs
     void draw_status();         // 11: harmony voices, mix, spread
     void draw_footswitch();     // 12: effect-on overlay, pressed footswitch
-    void draw_back_cover();     // 13: back cover when open (empty yet)
+    void draw_back_cover();     // 13: back cover when open
     void input_stage();         // 14: overlays, bars, hover, back, front press/drag/release/wheel
     void draw_bars();           // 15: top bar and help strip frames, their contents
-    void draw_overlay();        // 16: open menu, confirmation or About box (empty yet)
-    void run_name_dialog();     // 17: preset-name dialog (empty yet)
+    void draw_overlay();        // 16: draws the open menu, confirmation or About box (not yet)
+    void run_name_dialog();     // 17: the preset-name dialog and storing the named preset (not yet)
 
     // --- Front-face displays and controls, in drawing order -----------------------------------
-    struct CutKnob;
     void read_tuner();               // tuner_display.cpp: note, cents, sounding note
     void draw_note_group();
     struct NoteStyle;
@@ -76,14 +81,22 @@ private:
     void draw_pitch_section();       // controls.cpp
     void draw_switches();
     void draw_octave_section();
-    void draw_cut_knob(const CutKnob& k);
-    void draw_top_bar_buttons();     // bars.cpp: top-bar contents (empty yet)
-    void draw_help_button();         // "?" button (empty yet)
-    void draw_help_text();           // help strip text (empty yet)
+    void draw_cut_knob(const layout::Control& k);
+    void draw_switch(const layout::Control& sw, double slot);
+    // --- Back cover (back_cover.cpp) ------------------------------------------------------------
+    void draw_back_display();
+    void draw_drag_readout();
+    void draw_key_and_scale();
+    void draw_back_parts();
+    void draw_lock_light();
+    void draw_back_labels();
+    void draw_top_bar_buttons();     // bars.cpp: the preset field, arrows, A/B and SAVE (not yet)
+    void draw_help_button();         // the "?" button (not yet)
+    void draw_help_text();           // the help text of hint_id in the help strip (not yet)
 
     // Numbers of the named strings the front face formats into, found once by init().
     struct NamedStrings {
-        double lab = -1, cutv = -1, ls_ver = -1, w1 = -1, w2 = -1;
+        double lab = -1, cutv = -1, ls_ver = -1, w1 = -1, w2 = -1, dmv = -1;
         double fs[4] = {-1, -1, -1, -1};
     } named_;
 
@@ -97,9 +110,7 @@ public:
                 double mode);
     void knob(double angle, double sx, double size, double cx, double cy);
     void dot(double x, double y, double r);
-    struct Point {
-        double x, y;
-    };
+    using Point = layout::Point;
     static Point polar(double cx, double cy, double r, double angle) noexcept;
     void led_segment(double x0, double y0, double x1, double y1, bool lit);
     double led_digit(double x, double y, double h, int mask, bool lit);
@@ -111,6 +122,7 @@ public:
     void rounded_rect(double x, double y, double w, double h, double r);
     void set_engraving_font(double n);
     void set_ui_font(double n, bool bold);
+    void set_back_label_font(double n);
     void set_bar_title_font();
     void gold(double a);
     void amber(double a);
@@ -118,10 +130,10 @@ public:
 private:
 
     // --- Input (input.cpp and the files beside it) ---------------------------------------------
-    // Values of `drag`: the front's knobs; the back cover's controls from kDragBack on.
-    static constexpr int kDragNone = 0, kDragPitch = 1, kDragOctave = 2, kDragLowCut = 7, kDragHighCut = 8;
-    static constexpr int kDragBack = 20;
+    // Values of `drag` from kDragBack on belong to the back cover's knobs; below, to the front's.
+    static constexpr int kDragNone = 0, kDragBack = 20;
     bool front_drag_active() const noexcept { return drag.value > kDragNone && drag.value < kDragBack; }
+    bool back_drag_active() const noexcept { return drag.value >= kDragBack; }
     void slider_touch(int n, bool end);
     void slider_commit(int n);
     // Sliders are shared with the audio thread: read and written whole.
@@ -129,32 +141,49 @@ private:
     void set_slider(int n, double value) noexcept;
     bool hit_rect(double x, double y, double w, double h) const noexcept;
     bool hit_circle(double cx, double cy, double r) const noexcept;
+    bool hit(const layout::Shape& shape) const noexcept;
     void read_pointer();        // input stage 1: lx, ly, fine, down, overlay metrics
     void route_press();         // input stage 3: overlays, top bar, "?", title, help strip
+    // Any face's controls (control_input.cpp).
+    void register_click();      // double-click detection; this press becomes the previous click
+    const layout::Control* control_at(std::span<const layout::Control> face, bool wheel) const noexcept;
+    const layout::Control* hovered(std::span<const layout::Control> face) const noexcept;
+    const layout::Control* dragged_control() const noexcept;
+    void press_control(const layout::Control& c);
+    void drag_step(const layout::Control& knob);
+    void wheel_control(const layout::Control& c);
+    double knob_position(const layout::Control& knob) const noexcept;
+    double knob_value(const layout::Control& knob, double position) const noexcept;
+    bool knob_in_steps(const layout::Control& knob) const noexcept;
+    bool switch_on(const layout::Control& sw) const noexcept;
     void front_press();         // front_controls.cpp
     void front_drag();
     void front_release();
-    int dragged_slider() const noexcept;
     void front_wheel();
     void choose_hint();         // hover.cpp
     void front_hint();
 
-    // Input of later features (input.cpp; nothing open and nothing to do yet).
-    bool name_dialog_modal() const noexcept;  // a preset name is edited or its release awaited
-    void name_dialog_keys();                  // typed keys while a name is edited
-    void set_overlay_metrics();               // top bar and About box rectangles
-    void reset_overlay_hover();               // About box and menu hover of this frame
-    bool about_open() const noexcept;
-    void about_press();
-    void open_about();
-    bool menu_open() const noexcept;  // a menu or the delete confirmation
-    void menu_input();                // its press and wheel
-    void top_bar_press();
+    // Back cover (back_input.cpp).
     bool back_open() const noexcept;
     void back_input();                // back cover press, drag, release and wheel
+    void back_press();
+    void back_release();
+    void back_wheel();
     void open_back_cover();           // a press on an open target opens the back cover
     bool on_open_target() const noexcept;
     void back_hint();
+
+    // Seams of the overlays and the top bar (input.cpp), each doing nothing until its feature lands.
+    bool name_dialog_modal() const noexcept;  // true while a preset name is edited or its release awaited
+    void name_dialog_keys();                  // applies the typed keys to the name being edited
+    void set_overlay_metrics();               // sets the top bar's, menus' and About box's rectangles
+    void reset_overlay_hover();               // clears this frame's About box and menu hover results
+    bool about_open() const noexcept;         // true while the About box is shown
+    void about_press();                       // a press in or beside the About box: its buttons or closing
+    void open_about();                        // shows the About box
+    bool menu_open() const noexcept;          // true while a preset menu or the delete confirmation is open
+    void menu_input();                        // the open menu's press and wheel
+    void top_bar_press();                     // a press on the top bar: name, A/B, Copy, preset field, SAVE
 };
 
 // The panel's variables by name, sorted in byte order.

@@ -29,6 +29,10 @@ struct PanelVariables {
     Var drag, acc, mx0, my0, dv, dbl, t_now, last_click, last_lx, last_ly, wd, hint_id;
     // The help line is shown.
     Var help_on;
+
+    // Back cover: shown, the back drag and voice value on its display, the key, the KEY arrows under
+    // the mouse, the scale and the scale cell under the mouse, the round button held.
+    Var lsback, bd, bv, bk, bk_hu, bk_hd, bk_sel, bk_hm, bk_btn;
 };
 
 }  // namespace korvante

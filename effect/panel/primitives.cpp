@@ -6,6 +6,7 @@
 #include <string>
 
 #include "effect/panel/panel.h"
+#include "effect/panel/skin.h"
 #include "effect/program/korvante_program.h"
 #include "gfx/gfx_builtins.h"
 #include "gfx/text/text_builtins.h"
@@ -17,8 +18,6 @@ using namespace jsfx::builtin;
 
 namespace {
 
-constexpr double kMultiply = 48, kAdd = 16;
-constexpr double kPartsSlot = 11;
 constexpr double kBold = 'b';
 
 constexpr int kDigitMasks[10] = {63, 6, 91, 79, 102, 109, 125, 7, 127, 111};
@@ -84,8 +83,8 @@ void Panel::sprite(double slot, double cx, double cy, double sx, double sy, doub
 
 // The knob's shadow multiplies the plate under it; its highlight adds over that.
 void Panel::knob(double angle, double sx, double size, double cx, double cy) {
-    sprite(kPartsSlot, cx, cy, sx, 400, size, size, angle, kMultiply);
-    sprite(kPartsSlot, cx, cy, sx, 200, size, size, angle, kAdd);
+    sprite(skin::kPartsSlot, cx, cy, sx, 400, size, size, angle, skin::kMultiply);
+    sprite(skin::kPartsSlot, cx, cy, sx, 200, size, size, angle, skin::kAdd);
 }
 
 void Panel::dot(double x, double y, double r) { gfx_circle(p_, {X(x), Y(y), r * sc.value, 1, 1}); }
@@ -216,6 +215,10 @@ void Panel::set_engraving_font(double n) {
 
 void Panel::set_ui_font(double n, bool bold) {
     gfx_setfont(p_, {4, panelString(PanelString::kArial), std::max(6.0, n * u.value * sc.value), bold ? kBold : 0});
+}
+
+void Panel::set_back_label_font(double n) {
+    gfx_setfont(p_, {3, panelString(PanelString::kArial), std::max(6.0, n * sc.value)});
 }
 
 void Panel::set_bar_title_font() {

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "gfx/gfx.h"
+#include "gfx/mouse_cap.h"
 #include "gfx/view/frame_timing.h"
 #include "gfx/view/key_codes.h"
 #include "gfx/view/menu_text.h"
@@ -24,13 +25,13 @@ struct ProgramDescriptor;
 namespace jsfx::view {
 
 // mouse_cap bits.
-inline constexpr int kLeftButton = 1;
-inline constexpr int kRightButton = 2;
-inline constexpr int kControlKey = 4;
-inline constexpr int kShiftKey = 8;
-inline constexpr int kAltKey = 16;
-inline constexpr int kSuperKey = 32;
-inline constexpr int kMiddleButton = 64;
+inline constexpr int kLeftButton = mouse_cap::kLeftButton;
+inline constexpr int kRightButton = mouse_cap::kRightButton;
+inline constexpr int kControlKey = mouse_cap::kControl;
+inline constexpr int kShiftKey = mouse_cap::kShift;
+inline constexpr int kAltKey = mouse_cap::kAlt;
+inline constexpr int kSuperKey = mouse_cap::kSuper;
+inline constexpr int kMiddleButton = mouse_cap::kMiddleButton;
 inline constexpr int kAnyButton = kLeftButton | kRightButton | kMiddleButton;
 
 enum class MouseButton { left, right, middle, other };

@@ -1,7 +1,8 @@
 """The skin's layout and colours, in panel units (the panel is 512 by 768; images are drawn at two
-pixels per unit). Positions that the effect's drawing code also uses (knob centres, hit areas,
-label places) must stay where they are; everything else may be moved or recoloured here and the
-images regenerated with resources/make-skin.sh.
+pixels per unit). Positions that the effect's drawing code also uses (knob centres, switches, screws,
+jacks, sprite regions) are those of the panel's layout table (effect/panel/layout.cpp), and
+tests/panel/layout_test.cpp holds the two together: move such a part in both. Everything else may be
+moved or recoloured here and the images regenerated with resources/make-skin.sh.
 """
 
 # ---- colours (0..1 sRGB) ---------------------------------------------------------------------

@@ -10,16 +10,11 @@
 #include <functional>
 #include <string>
 
-#include "gfx/png_file.h"
-#include "tests/panel/panel_rig.h"
+#include "tests/panel/panel_golden.h"
 
 namespace korvante::test {
 namespace {
 
-// A part of the panel in panel units; the whole window when empty.
-struct Region {
-    double x = 0, y = 0, w = 0, h = 0;
-};
 const Region kWhole{}, kDisplay{110, 166, 300, 214}, kOctave{110, 380, 300, 165}, kCuts{110, 550, 300, 120};
 
 struct Scene {
@@ -68,21 +63,6 @@ const Scene kScenes[] = {
      [](PanelRig& rig) { rig.var("foot_down") = 1, rig.slider(5) = 3; }},
 };
 
-// The region's pixels of the last frame into `out`.
-bool crop(PanelRig& rig, const Region& r, jsfx::pixel::Bitmap& out) {
-    jsfx::pixel::Bitmap& frame = rig.driver.framebuffer();
-    const double sc = rig.var("sc"), ox = rig.var("ox"), oy = rig.var("oy");
-    const bool whole = r.w <= 0;
-    const int left = whole ? 0 : static_cast<int>(std::floor(r.x * sc + ox));
-    const int top = whole ? 0 : static_cast<int>(std::floor(r.y * sc + oy));
-    const int w = whole ? frame.width() : static_cast<int>(std::ceil(r.w * sc));
-    const int h = whole ? frame.height() : static_cast<int>(std::ceil(r.h * sc));
-    if (!out.resize(w, h)) return false;
-    const jsfx::pixel::Surface from = frame.surface().sub(left, top, w, h), to = out.surface();
-    for (int y = 0; y < to.height; ++y) std::copy(from.row(y), from.row(y) + to.width, to.row(y));
-    return true;
-}
-
 class FrontFaceGolden : public testing::TestWithParam<double> {};
 
 TEST_P(FrontFaceGolden, MatchesTheCommittedFrames) {
@@ -99,11 +79,7 @@ TEST_P(FrontFaceGolden, MatchesTheCommittedFrames) {
             scene.set(rig.defaults());
             rig.driver.frame();
             if (frame == 2) continue;
-            jsfx::pixel::Bitmap picture;
-            ASSERT_TRUE(crop(rig, scene.region, picture));
-            const jsfx::png::GoldenCheck check = jsfx::png::checkGolden(
-                picture, std::filesystem::path(KORVANTE_PANEL_GOLDEN_DIR) / file, KORVANTE_GOLDEN_OUT);
-            EXPECT_TRUE(check.matches) << "frame " << frame << ": " << check.message;
+            EXPECT_TRUE(matchesPanelGolden(rig, scene.region, file)) << "frame " << frame;
         }
     }
 }

@@ -1,0 +1,47 @@
+#pragma once
+// Golden crops of the panel: the part of the last frame that a scene changes, compared pixel for
+// pixel with its committed PNG in tests/panel/golden/. On a mismatch the frame and a difference
+// image go to build/tests/golden-out/; KORVANTE_UPDATE_GOLDEN=1 rewrites the committed file (look at
+// it at 1x and 2x before committing).
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <string>
+
+#include "gfx/png_file.h"
+#include "tests/panel/panel_rig.h"
+
+namespace korvante::test {
+
+// A part of the panel in panel units; the whole window when empty.
+struct Region {
+    double x = 0, y = 0, w = 0, h = 0;
+};
+
+// The region's pixels of the last frame into `out`.
+inline bool crop(PanelRig& rig, const Region& r, jsfx::pixel::Bitmap& out) {
+    jsfx::pixel::Bitmap& frame = rig.driver.framebuffer();
+    const double sc = rig.var("sc"), ox = rig.var("ox"), oy = rig.var("oy");
+    const bool whole = r.w <= 0;
+    const int left = whole ? 0 : static_cast<int>(std::floor(r.x * sc + ox));
+    const int top = whole ? 0 : static_cast<int>(std::floor(r.y * sc + oy));
+    const int w = whole ? frame.width() : static_cast<int>(std::ceil(r.w * sc));
+    const int h = whole ? frame.height() : static_cast<int>(std::ceil(r.h * sc));
+    if (!out.resize(w, h)) return false;
+    const jsfx::pixel::Surface from = frame.surface().sub(left, top, w, h), to = out.surface();
+    for (int y = 0; y < to.height; ++y) std::copy(from.row(y), from.row(y) + to.width, to.row(y));
+    return true;
+}
+
+inline testing::AssertionResult matchesPanelGolden(PanelRig& rig, const Region& region, const std::string& file) {
+    jsfx::pixel::Bitmap picture;
+    if (!crop(rig, region, picture)) return testing::AssertionFailure() << "the crop lies outside the frame";
+    const jsfx::png::GoldenCheck check = jsfx::png::checkGolden(
+        picture, std::filesystem::path(KORVANTE_PANEL_GOLDEN_DIR) / file, KORVANTE_GOLDEN_OUT);
+    if (check.matches) return testing::AssertionSuccess();
+    return testing::AssertionFailure() << check.message;
+}
+
+}  // namespace korvante::test
