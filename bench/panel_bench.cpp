@@ -1,7 +1,8 @@
 // The real panel's frame through the headless frame driver: the effect program's drawing section
 // with every display lit (tuner reading with the sounding note in brackets, PITCH number, full
 // status display, effect on, footswitch held), at the editor's 460 × 690 on a display of scale 1
-// and of scale 2 (920 × 1380 pixels). Targets: 2 ms and 6 ms.
+// and of scale 2 (920 × 1380 pixels); the same with the back cover open (its display lit by a
+// turning voice knob, LOCK on). Targets: 2 ms and 6 ms.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -49,6 +50,21 @@ void panelFrame(benchmark::State& state) {
     state.SetLabel(std::to_string(static_cast<int>(460 * scale)) + "x" + std::to_string(static_cast<int>(690 * scale)));
 }
 BENCHMARK(panelFrame)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+
+void backCoverFrame(benchmark::State& state) {
+    auto program = litPanel();
+    *program->lookup("lsback") = 1;
+    *program->lookup("h_lock") = 1;
+    const double scale = static_cast<double>(state.range(0));
+    jsfx::FrameDriver driver(*program, 460, 690, scale);
+    driver.frame();
+    for (auto _ : state) {
+        *program->lookup("drag") = 21;  // V1 turning: "V1 +4" on the display
+        driver.frame();
+    }
+    state.SetLabel(std::to_string(static_cast<int>(460 * scale)) + "x" + std::to_string(static_cast<int>(690 * scale)));
+}
+BENCHMARK(backCoverFrame)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 
 // The panel as a still editor draws it (default settings, no sound) about ten times a second. Between
 // two such frames other work has long since refilled the caches, so each frame starts cold: the

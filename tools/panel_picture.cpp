@@ -1,17 +1,45 @@
-// Draws docs/panel.png: the effect program's own panel at the editor's size of 460 × 690, in its
-// default state with the tuner reading an A2 in tune.
+// Draws the README's pictures of the effect program's own panel at the editor's size of 460 × 690:
+//   front (docs/panel.png)      the default state with the tuner reading an A2 in tune;
+//   back  (docs/panel-back.png) the back cover with the harmonizer on and locked to an A2, three
+//                               voices, key A, scale MINOR.
 //
-//   korvante_panel_picture <output.png>
+//   korvante_panel_picture [--scene front|back] <output.png>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 
 #include "effect/program/korvante_program.h"
 #include "effect/program/sliders.h"
 #include "gfx/frame_driver.h"
 
+namespace {
+
+void set(KORVANTE_Program& program, const char* name, double value) { *program.lookup(name) = value; }
+
+void back(KORVANTE_Program& program) {
+    set(program, "lsback", 1);
+    set(program, "h_lock", 1);
+    program.slider(korvante::kHarmony).value = 1;
+    program.slider(korvante::kKey).value = 9;
+    program.slider(korvante::kScale).value = 1;
+    program.slider(korvante::kVoice1).value = 3;
+    program.slider(korvante::kVoice2).value = 7;
+    program.slider(korvante::kVoice3).value = -5;
+    program.slider(korvante::kMix).value = 80;
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: %s <output.png>\n", argv[0]);
+    const char* scene = "front";
+    int arg = 1;
+    if (argc == 4 && std::strcmp(argv[1], "--scene") == 0) {
+        scene = argv[2];
+        arg = 3;
+    }
+    const bool known = std::strcmp(scene, "front") == 0 || std::strcmp(scene, "back") == 0;
+    if (argc != arg + 1 || !known) {
+        std::fprintf(stderr, "usage: %s [--scene front|back] <output.png>\n", argv[0]);
         return 2;
     }
     auto program = std::make_unique<KORVANTE_Program>();
@@ -19,15 +47,16 @@ int main(int argc, char** argv) {
     program->b.num_ch = 2;
     program->sectionInit();
     for (const jsfx::SliderDescriptor& s : korvante::descriptor().sliderSpan()) program->slider(s.index).value = s.defaultValue;
-    *program->lookup("left.tun_on") = 1;
-    *program->lookup("left.tun_f") = 110;
-    *program->lookup("rr") = 1;  // the sound side's pitch ratio at Pitch 0
+    set(*program, "left.tun_on", 1);
+    set(*program, "left.tun_f", 110);
+    set(*program, "rr", 1);  // the sound side's pitch ratio at Pitch 0
+    if (std::strcmp(scene, "back") == 0) back(*program);
     jsfx::FrameDriver driver(*program, 460, 690);
     driver.frame();
-    if (!driver.writePng(argv[1])) {
-        std::fprintf(stderr, "%s: could not write %s\n", argv[0], argv[1]);
+    if (!driver.writePng(argv[arg])) {
+        std::fprintf(stderr, "%s: could not write %s\n", argv[0], argv[arg]);
         return 1;
     }
-    std::printf("%s\n", argv[1]);
+    std::printf("%s\n", argv[arg]);
     return 0;
 }

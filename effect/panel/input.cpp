@@ -129,10 +129,5 @@ void Panel::open_about() {}
 bool Panel::menu_open() const noexcept { return false; }
 void Panel::menu_input() {}
 void Panel::top_bar_press() {}
-bool Panel::back_open() const noexcept { return false; }
-void Panel::back_input() {}
-void Panel::open_back_cover() {}
-bool Panel::on_open_target() const noexcept { return false; }
-void Panel::back_hint() {}
 
 }  // namespace korvante

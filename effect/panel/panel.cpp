@@ -44,13 +44,22 @@ void Panel::frame() {
     sync_user_bank();
     place_panel();
     load_skin();
-    draw_plate();
-    draw_engravings();
+    // The open cover paints every pixel of the window: the front under it is not drawn, only its
+    // tuner is read, so the notes it remembers stay current.
+    const bool covered = back_open() && jsfx::truth(back_img.value);
+    if (!covered) {
+        draw_plate();
+        draw_engravings();
+    }
     build_glyph_table();
-    draw_tuner();
-    draw_controls();
-    draw_status();
-    draw_footswitch();
+    if (covered) {
+        read_tuner();
+    } else {
+        draw_tuner();
+        draw_controls();
+        draw_status();
+        draw_footswitch();
+    }
     draw_back_cover();
     input_stage();
     draw_bars();
@@ -95,7 +104,6 @@ void Panel::draw_plate() {
 
 // Steps that later features fill.
 void Panel::sync_user_bank() {}
-void Panel::draw_back_cover() {}
 void Panel::draw_overlay() {}
 void Panel::run_name_dialog() {}
 

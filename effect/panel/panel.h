@@ -63,7 +63,7 @@ private:
     void draw_controls();       // 10: PITCH, STEP/FREE, TUNE/OCT, PLAY/MIX, OCTAVE, cut knobs
     void draw_status();         // 11: harmony voices, mix, spread
     void draw_footswitch();     // 12: effect-on overlay, pressed footswitch
-    void draw_back_cover();     // 13: back cover when open
+    void draw_back_cover();     // 13: back cover when open (it hides steps 5 to 12)
     void input_stage();         // 14: overlays, bars, hover, back, front press/drag/release/wheel
     void draw_bars();           // 15: top bar and help strip frames, their contents
     void draw_overlay();        // 16: draws the open menu, confirmation or About box (not yet)

@@ -244,11 +244,12 @@ TEST(DotMatrixText, ShowsLowerCaseAsCapitalsAndUnknownCharactersBlank) {
     PanelRig rig(512, 768);
     EXPECT_EQ(dotText(rig, "a1b"), dotText(rig, "A1B"));
     const auto blank = dotText(rig, " ");
-    for (const char* missing : {"K", "Q", "W", "Z", "k", "~", "\x7f"}) {
+    for (const char* missing : {"K", "Q", "Z", "k", "~", "\x7f"}) {
         SCOPED_TRACE(missing);
         EXPECT_EQ(dotText(rig, missing), blank);
     }
     EXPECT_NE(dotText(rig, "A"), blank);
+    EXPECT_NE(dotText(rig, "W"), blank) << "the back's display spells WET";
 }
 
 // Degenerate windows and sliders outside their ranges (a state from elsewhere, a host that does not

@@ -1,0 +1,79 @@
+# A virtual X display for end-to-end editor tests, sourced by their scripts: it starts Xvfb on a free
+# display number, opens `korvante editor` on it, waits for what a test expects (never a fixed pause)
+# and cleans up on exit. The sourcing script sets `host` (the korvante program) first.
+# Exit 77 (skipped) without Xvfb, xdotool or ImageMagick's import.
+for tool in Xvfb xdotool xwininfo import; do
+  command -v "$tool" >/dev/null || { echo "skipped: $tool is not installed"; exit 77; }
+done
+
+work=$(mktemp -d)
+display=""
+for n in $(seq 150 199); do
+  if [ ! -e "/tmp/.X11-unix/X$n" ] && [ ! -e "/tmp/.X$n-lock" ]; then display=":$n"; break; fi
+done
+[ -n "$display" ] || { echo "no free display number"; exit 1; }
+Xvfb "$display" -screen 0 1280x1024x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+xvfb=$!
+editor=""
+cleanup() {
+  [ -n "$editor" ] && kill -9 "$editor" 2>/dev/null
+  kill "$xvfb" 2>/dev/null
+  wait 2>/dev/null
+  rm -rf "$work"
+}
+trap cleanup EXIT
+trap "exit 1" INT TERM
+export DISPLAY=$display
+export JSFX_PREFERENCES_DIR=$work/prefs JSFX_GMEM_DIR=$work/gmem OSTREL_PRESETS_DIR=$work/presets
+for _ in $(seq 100); do xwininfo -root >/dev/null 2>&1 && break; sleep 0.1; done
+
+failures=0
+check() {  # check DESCRIPTION COMMAND...
+  if "${@:2}"; then echo "ok: $1"; else echo "FAILED: $1"; failures=$((failures + 1)); fi
+}
+
+# Polls COMMAND... every 0.1 s for up to SECONDS; true as soon as it succeeds.
+wait_until() {  # wait_until SECONDS COMMAND...
+  local tries=$(($1 * 10))
+  for _ in $(seq "$tries"); do "${@:2}" && return 0; sleep 0.1; done
+  return 1
+}
+
+# Starts the editor in the background, its output in $work/out, and waits for its window.
+start_editor() {
+  : >"$work/out"
+  "$host" editor "$@" >"$work/out" 2>"$work/err" &
+  editor=$!
+  window=""
+  find_window() { window=$(xdotool search --name '^KORVANTE$' 2>/dev/null | head -1); [ -n "$window" ]; }
+  wait_until 30 find_window || { echo "the editor's window did not appear"; cat "$work/err"; }
+}
+
+# Closes it as a terminal's Ctrl+C does and returns its exit code; one that does not end within
+# 30 s is killed and reported with what it wrote on its standard error.
+stop_editor() {
+  kill -INT "$editor"
+  local rc
+  if wait_until 30 eval '! kill -0 "$editor" 2>/dev/null'; then
+    wait "$editor"; rc=$?
+  else
+    echo "the editor did not end within 30 s; its standard error:"; cat "$work/err"
+    kill -9 "$editor"; wait "$editor" 2>/dev/null; rc=124
+  fi
+  editor=""
+  return $rc
+}
+
+# Waits up to 30 s for LINE to appear COUNT times (once by default) in the editor's output.
+wait_for() {  # wait_for LINE [COUNT]
+  has_lines() { [ "$(grep -cxF "$1" "$work/out")" -ge "$2" ]; }
+  wait_until 30 has_lines "$1" "${2:-1}" || echo "waited in vain for \"$1\" (x${2:-1})"
+}
+# The same for lines that begin with PREFIX.
+wait_for_prefix() {  # wait_for_prefix PREFIX [COUNT]
+  has_prefixed() { [ "$(grep -c "^$1" "$work/out")" -ge "$2" ]; }
+  wait_until 30 has_prefixed "$1" "${2:-1}" || echo "waited in vain for \"$1...\" (x${2:-1})"
+}
+
+# Panel units to window pixels at the editor's base size (460 x 690: 0.8984375 pixels a unit).
+px() { awk -v u="$1" 'BEGIN { printf "%d", u * 0.8984375 + 0.5 }'; }
