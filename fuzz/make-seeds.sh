@@ -100,8 +100,8 @@ for i, text in enumerate(["Engine=Studio", "Pitch (semitones)=-2", "1000=1", "by
     write("set_option", "setting-%d.txt" % i, text.encode())
 PY
 
-# WAVs written by the host: tiny inputs in each sample encoding, rendered through the plug-in.
-if [ $have_korvante = 1 ]; then
+# WAVs: tiny files in each sample encoding the reader takes (as other programs write them), and the
+# same rendered through the plug-in by the host's writer.
 fresh wav_reader
 python3 - "$scratch" <<'PY'
 import math, struct, sys
@@ -131,10 +131,11 @@ wav(scratch + "/float-stereo.wav", 2, 32, 3)
 wav(scratch + "/float-extensible.wav", 2, 32, 3, extensible=True)
 PY
 for input in "$scratch"/*.wav; do
-  "$korvante" render "$input" "$corpus/wav_reader/rendered-$(basename "$input")" --set Engine=Studio > /dev/null
+  cp "$input" "$corpus/wav_reader/input-$(basename "$input")"
+  if [ $have_korvante = 1 ]; then
+    "$korvante" render "$input" "$corpus/wav_reader/rendered-$(basename "$input")" --set Engine=Studio > /dev/null
+  fi
 done
-cp "$scratch/float-extensible.wav" "$corpus/wav_reader/extensible-input.wav"
-fi
 
 # Crops of the skin images in the layouts PNG files come in: RGB, RGBA, grey, grey with alpha,
 # palette with transparency, 16 bits per sample, interlaced.
@@ -142,7 +143,7 @@ fresh png_decode
 crop() { convert "resources/$1" -crop "$2" +repage -strip "${@:3}"; }
 crop "KORVANTE Plate.png" 12x10+500+700 "PNG24:$corpus/png_decode/plate-rgb.png"
 crop "KORVANTE Parts.png" 12x10+40+40 "PNG32:$corpus/png_decode/parts-rgba.png"
-crop "KORVANTE Back.png" 10x8+300+300 -colorspace Gray -depth 8 "PNG8:$corpus/png_decode/back-grey.png"
+crop "KORVANTE Back.png" 10x8+300+300 -type Grayscale -depth 8 "PNG:$corpus/png_decode/back-grey.png"
 crop "KORVANTE Back Parts.png" 10x8+20+20 -colorspace Gray -depth 8 "PNG:$corpus/png_decode/back-parts-grey-alpha.png"
 crop "KORVANTE Parts.png" 12x10+40+40 -colors 16 "PNG8:$corpus/png_decode/parts-palette.png"
 crop "KORVANTE Plate.png" 8x6+500+700 -depth 16 "PNG48:$corpus/png_decode/plate-16bit.png"

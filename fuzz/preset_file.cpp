@@ -55,19 +55,27 @@ std::uint64_t le(const std::uint8_t* b, int n) {
     return v;
 }
 
+Store* store = nullptr;
+
 }  // namespace
 
+// The folder and the program's shared memory are set up once, before the first input.
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    store = new Store;
+    return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    static Store store;
+    const Store& s = *store;
     {
-        std::ofstream out(store.file, std::ios::binary | std::ios::trunc);
+        std::ofstream out(s.file, std::ios::binary | std::ios::trunc);
         out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
         check(out.good(), "cannot write the preset file");
     }
-    double* g = store.program->gmem->data();
+    double* g = s.program->gmem->data();
     std::fill(g + kOffset - 1, g + kOffset + kCount + 1, kUntouched);
 
-    const double result = jsfx::builtin::preset_read(*store.program, {0.0, double(kOffset), double(kCount)});
+    const double result = jsfx::builtin::preset_read(*s.program, {0.0, double(kOffset), double(kCount)});
 
     std::size_t expected = 0;
     if (size >= 12 && std::memcmp(data, jsfx::kPresetMagic.data(), 8) == 0)

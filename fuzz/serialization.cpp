@@ -16,7 +16,7 @@ namespace {
 
 using korvante::fuzz::check;
 
-constexpr std::int32_t kMemorySize = 4096;
+constexpr std::int32_t kMemorySize = 512;  // small: every input is checked slot by slot
 constexpr int kMaxRanges = 256;
 
 class ChannelProgram final : public jsfx::Program {

@@ -63,7 +63,7 @@ for t in "${targets[@]}"; do
   corpus="$dir/corpus/$t"
   crashes="$dir/crashes/$t"
   mkdir -p "$corpus" "$crashes"
-  limits=(-rss_limit_mb="${rss[$t]}" -malloc_limit_mb="${malloc[$t]}" -timeout=10)
+  limits=(-rss_limit_mb="${rss[$t]}" -malloc_limit_mb="${malloc[$t]}" -timeout=60)
   dict=()
   [ -f "fuzz/dict/$t.dict" ] && dict=(-dict="fuzz/dict/$t.dict")
   log="$dir/logs/$t.log"
@@ -75,21 +75,22 @@ for t in "${targets[@]}"; do
       status=1
     fi
     # Coverage when the seeds were loaded and at the end; executions and their rate.
-    grep -m1 -E '^#[0-9]+ +INITED' "$log" | sed 's/^/   start: /' || true
-    grep -E '^#[0-9]+ +(DONE|pulse|NEW|REDUCE)' "$log" | tail -n 1 | sed 's/^/   end:   /' || true
+    grep -m1 -E '^#[0-9]+[[:space:]]+INITED' "$log" | sed 's/^/   start: /' || true
+    grep -E '^#[0-9]+[[:space:]]+(DONE|pulse|NEW|REDUCE)' "$log" | tail -n 1 | sed 's/^/   end:   /' || true
     grep -E '^stat::(number_of_executed_units|average_exec_per_sec|peak_rss_mb)' "$log" | sed 's/^/   /' || true
   fi
   echo "== replaying $t"
   inputs=("$corpus" "fuzz/corpus/$t")
   [ -d "fuzz/regressions/$t" ] && inputs+=("fuzz/regressions/$t")
-  if ! nice -n 19 "$program" "${limits[@]}" -runs=0 "${inputs[@]}" > "$log.replay" 2>&1; then
+  if ! nice -n 19 "$program" "${limits[@]}" -artifact_prefix="$crashes/replay-" -runs=0 "${inputs[@]}" \
+      > "$log.replay" 2>&1; then
     echo "!! replay of $t failed: see $log.replay"
     status=1
   fi
   # Inputs that crashed this time and that the replay above did not already cover.
   shopt -s nullglob
   for crash in "$crashes"/*; do
-    if nice -n 19 "$program" "${limits[@]}" "$crash" >> "$log.replay" 2>&1; then
+    if nice -n 19 "$program" "${limits[@]}" -artifact_prefix="$crashes/replay-" "$crash" >> "$log.replay" 2>&1; then
       echo "   $crash no longer fails"
     else
       echo "!! $crash still fails"

@@ -105,7 +105,7 @@ void PluginInstance::processBlock(long long id, double normalized) {
         if (auto* queue = changes->addParameterData(static_cast<vst3abi::ParamID>(id), index))
             queue->addPoint(0, normalized, index);
     }
-    korvante::host::processBuffers(*processor_, inputs, outputs, 2, kBlockFrames, kSampleRate, projectSamples_,
+    korvante::host::processBuffers(*processor_.get(), inputs, outputs, 2, kBlockFrames, kSampleRate, projectSamples_,
                                    vst3abi::kOffline, changes.get());
     projectSamples_ += kBlockFrames;
     for (int c = 0; c < 2; ++c)

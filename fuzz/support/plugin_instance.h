@@ -26,12 +26,12 @@ public:
     PluginInstance(const PluginInstance&) = delete;
     PluginInstance& operator=(const PluginInstance&) = delete;
 
-    vst3abi::IComponent& component() { return *component_; }
-    vst3abi::IAudioProcessor& processor() { return *processor_; }
-    vst3abi::IEditController& controller() { return *controller_; }
+    vst3abi::IComponent& component() { return *component_.get(); }
+    vst3abi::IAudioProcessor& processor() { return *processor_.get(); }
+    vst3abi::IEditController& controller() { return *controller_.get(); }
     // The shell's classes behind the interfaces, for what an editor does (panel gestures).
-    jsfx::vst3::Processor& shellProcessor() { return static_cast<jsfx::vst3::Processor&>(*component_); }
-    jsfx::vst3::Controller& shellController() { return static_cast<jsfx::vst3::Controller&>(*controller_); }
+    jsfx::vst3::Processor& shellProcessor() { return static_cast<jsfx::vst3::Processor&>(*component_.get()); }
+    jsfx::vst3::Controller& shellController() { return static_cast<jsfx::vst3::Controller&>(*controller_.get()); }
 
     // setState / setComponentState with the bytes, through a memory stream as hosts hand them.
     vst3abi::tresult setProcessorState(std::string_view bytes);
