@@ -4,8 +4,6 @@
 // file written back must be those values up to the last one that is not zero.
 #include <algorithm>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -48,11 +46,7 @@ fs::path blockFile() {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const fs::path file = blockFile();
-    {
-        std::ofstream out(file, std::ios::binary | std::ios::trunc);
-        out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
-        check(out.good(), "cannot write the block file");
-    }
+    korvante::fuzz::writeFile(file, std::string_view(reinterpret_cast<const char*>(data), size));
     const std::size_t values = std::min(size / 8, jsfx::GMem::kSlots);
     std::size_t last = 0;  // one past the last value that is not zero
     {
@@ -66,8 +60,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         for (std::size_t i = 0; i < values; ++i)
             if (g[i] != 0.0) last = i + 1;
     }
-    std::ifstream in(file, std::ios::binary);
-    const std::string written{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    const std::string written = korvante::fuzz::readFile(file);
     check(written.size() == 8 * last, "the file written back has the wrong length");
     check(std::memcmp(written.data(), data, written.size()) == 0, "the file written back differs");
     return 0;

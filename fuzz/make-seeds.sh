@@ -27,7 +27,7 @@ fresh() { rm -rf "${corpus:?}/$1"; mkdir -p "$corpus/$1"; }
 if [ $have_korvante = 1 ]; then
 fresh component_state
 "$korvante" state --save "$corpus/component_state/default.state"
-"$korvante" state --set Engine=Studio --set "Pitch (semitones)=-2" --save "$corpus/component_state/studio.state"
+"$korvante" state --set Engine=Studio --set Pitch=-2 --save "$corpus/component_state/studio.state"
 "$korvante" state --set Harmony=On --set Key=A --set Mode=Oct --set Bypass=On --save "$corpus/component_state/harmony-bypassed.state"
 "$korvante" state --load "$corpus/component_state/studio.state" --set Mix=35 --save "$corpus/component_state/reloaded.state"
 fi
@@ -95,8 +95,8 @@ write("utf8_text", "mixed.txt", "Tune Oct Grüße Привет 音高 🎸".enco
 write("utf8_text", "damaged.txt", b"\xc3\x28\xa0\xa1\xe2\x28\xa1\xe2\x82\x28\xf0\x28\x8c\xbc\xf0\x90\x28\xbc\xed\xa0\x80\xf4\x90\x80\x80\xc0\xaf")
 
 # --set assignments as users type them.
-for i, text in enumerate(["Engine=Studio", "Pitch (semitones)=-2", "1000=1", "bypass=ON", "Key=C#",
-                          "Mix (%)=35.5", "Step=Free", "Octave (%)=+100", "Edit state=2"]):
+for i, text in enumerate(["Engine=Studio", "Pitch=-2", "1000=1", "bypass=ON", "Key=C#",
+                          "Mix=35.5", "Step=Free", "Octave=+100", "Low cut=120", "Voice 1=-12", "Edit state=2"]):
     write("set_option", "setting-%d.txt" % i, text.encode())
 PY
 
@@ -118,7 +118,7 @@ def wav(path, channels, bits, tag, frames=48, extensible=False):
         data = b"".join(int(round(s * full)).to_bytes(bits // 8, "little", signed=True) for s in samples)
     block = channels * bits // 8
     if extensible:
-        sub = struct.pack("<I", tag) + b"\x00\x00\x00\x00\x10\x00\x80\x00\x00\xaa\x00\x38\x9b\x71"
+        sub = struct.pack("<H", tag) + b"\x00\x00\x00\x00\x10\x00\x80\x00\x00\xaa\x00\x38\x9b\x71"
         fmt = struct.pack("<HHIIHHHHI", 0xFFFE, channels, 48000, 48000 * block, block, bits, 22, bits, 3 if channels == 2 else 4) + sub
     else:
         fmt = struct.pack("<HHIIHH", tag, channels, 48000, 48000 * block, block, bits)

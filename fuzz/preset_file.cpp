@@ -4,7 +4,6 @@
 // request allow; the rest of the request reads as 0, and nothing outside it is touched.
 #include <algorithm>
 #include <cstring>
-#include <fstream>
 #include <memory>
 
 #include "fuzz/support/fuzz_target.h"
@@ -67,11 +66,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const Store& s = *store;
-    {
-        std::ofstream out(s.file, std::ios::binary | std::ios::trunc);
-        out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
-        check(out.good(), "cannot write the preset file");
-    }
+    korvante::fuzz::writeFile(s.file, std::string_view(reinterpret_cast<const char*>(data), size));
     double* g = s.program->gmem->data();
     std::fill(g + kOffset - 1, g + kOffset + kCount + 1, kUntouched);
 

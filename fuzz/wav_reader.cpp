@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -26,11 +25,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string_view bytes(reinterpret_cast<const char*>(data), size);
     std::string error;
     const auto whole = korvante::host::decodeWav(bytes, error);
-    {
-        std::ofstream out(file, std::ios::binary | std::ios::trunc);
-        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-        check(out.good(), "cannot write the WAV file");
-    }
+    korvante::fuzz::writeFile(file, bytes);
     std::string streamError;
     auto reader = korvante::host::openWavReader(file, streamError);
     check(reader || !whole, "a decodable image does not open as a file");

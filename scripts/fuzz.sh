@@ -69,11 +69,16 @@ for t in "${targets[@]}"; do
   log="$dir/logs/$t.log"
   if [ "$replay_only" -eq 0 ]; then
     echo "== fuzzing $t for ${seconds} s (rss ${rss[$t]} MB, malloc ${malloc[$t]} MB)"
-    if ! nice -n 19 "$program" "${limits[@]}" "${dict[@]}" -max_total_time="$seconds" -print_final_stats=1 \
-        -artifact_prefix="$crashes/" "$corpus" "fuzz/corpus/$t" > "$log" 2>&1; then
-      echo "!! $t found a fault: see $log and $crashes/"
-      status=1
-    fi
+    # The processor time it was given, beside the wall time: at nice 19 on a busy machine the two
+    # differ by far.
+    TIMEFORMAT="   time: %R s wall, %U s user + %S s system"
+    time {
+      if ! nice -n 19 "$program" "${limits[@]}" "${dict[@]}" -max_total_time="$seconds" -print_final_stats=1 \
+          -artifact_prefix="$crashes/" "$corpus" "fuzz/corpus/$t" > "$log" 2>&1; then
+        echo "!! $t found a fault: see $log and $crashes/"
+        status=1
+      fi
+    }
     # Coverage when the seeds were loaded and at the end; executions and their rate.
     grep -m1 -E '^#[0-9]+[[:space:]]+INITED' "$log" | sed 's/^/   start: /' || true
     grep -E '^#[0-9]+[[:space:]]+(DONE|pulse|NEW|REDUCE)' "$log" | tail -n 1 | sed 's/^/   end:   /' || true

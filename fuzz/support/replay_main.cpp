@@ -5,12 +5,11 @@
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
 #include "fuzz/support/fuzz_target.h"
+#include "fuzz/support/sandbox.h"
 
 extern "C" __attribute__((weak)) int LLVMFuzzerInitialize(int*, char***);
 
@@ -41,12 +40,7 @@ int main(int argc, char** argv) {
             return 2;
         }
         for (const fs::path& file : inputsOf(argv[a])) {
-            std::ifstream in(file, std::ios::binary);
-            const std::vector<char> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-            if (!in.good() && !in.eof()) {
-                std::fprintf(stderr, "replay: cannot read %s\n", file.c_str());
-                return 2;
-            }
+            const std::string bytes = korvante::fuzz::readFile(file);
             std::fprintf(stderr, "replay: %s\n", file.c_str());
             // libFuzzer never hands a target a null pointer, not even for an empty input.
             static const std::uint8_t kEmpty = 0;
