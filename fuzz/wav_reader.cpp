@@ -1,8 +1,8 @@
 // A WAV file as the host's built-in reader takes it: the whole image decoded at once, and the same
 // bytes as a file read block by block (the render's way). Both must agree on the format and on every
-// sample, and samples must be finite.
+// sample. Float samples come through as they are, NaN and infinities included (as libsndfile gives
+// them): the plug-in takes such input as silence.
 #include <algorithm>
-#include <cmath>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -42,7 +42,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         check(static_cast<std::size_t>(got) <= blockFrames, "a read returned more frames than asked");
         streamed.insert(streamed.end(), block.begin(), block.begin() + got * channels);
     }
-    for (double s : streamed) check(std::isfinite(s), "a sample is not finite");
     if (!whole) return 0;
     check(whole->channels.size() == static_cast<std::size_t>(channels), "channel counts differ");
     check(whole->frames() * static_cast<std::size_t>(channels) == streamed.size(), "frame counts differ");
