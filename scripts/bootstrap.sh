@@ -2,7 +2,7 @@
 # Installs every Debian package the build, the tests, the benchmarks and the demo need;
 # with --windows also those of the Windows cross-build and its tests under Wine; with --artwork
 # those of resources/make-skin.sh, which regenerates the skin images (the build uses the committed
-# PNGs and does not need them).
+# PNGs and does not need them); with --fuzz clang and its libFuzzer runtime (scripts/fuzz.sh).
 # Idempotent: packages already present are not fetched again.
 set -euo pipefail
 
@@ -19,7 +19,8 @@ for option in "$@"; do
   case "$option" in
     --windows) packages+=(g++-mingw-w64-x86-64-posix wine64) ;;
     --artwork) packages+=(python3 python3-numpy python3-scipy python3-pil) ;;
-    *) echo "bootstrap.sh: unknown option $option (use --windows, --artwork)" >&2; exit 2 ;;
+    --fuzz) packages+=(clang libclang-rt-dev llvm) ;;
+    *) echo "bootstrap.sh: unknown option $option (use --windows, --artwork, --fuzz)" >&2; exit 2 ;;
   esac
 done
 
