@@ -1,5 +1,6 @@
 #include "host/state_file.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -25,18 +26,25 @@ std::optional<std::string> readStateFile(const std::string& file, std::string& e
     if (fs::is_directory(status)) return refuse("it is a folder, not a state file");
     const std::string tooLarge = "larger than any state the plug-in writes (at most " +
                                  std::to_string(kLargestStateBytes) + " bytes)";
+    // Devices and pipes have no size to check first: they are read to one byte past the largest state,
+    // into memory taken once (growing by doubling would hold two copies at the end).
+    std::uint64_t expected = kLargestStateBytes + 1;
     if (fs::is_regular_file(status)) {
         const auto size = fs::file_size(path, ec);
         if (!ec && size > kLargestStateBytes) return refuse(tooLarge);
+        if (!ec) expected = size;
     }
     std::FILE* f = platform::openFile(path, "rb");
     if (!f) return refuse(std::string("cannot read it: ") + std::strerror(errno));
-    // Devices and pipes have no size to check first: at most one byte more than the largest state.
     std::string bytes;
+    bytes.reserve(static_cast<std::size_t>(expected));
     char buffer[1 << 16];
-    std::size_t got = 0;
-    while (bytes.size() <= kLargestStateBytes && (got = std::fread(buffer, 1, sizeof buffer, f)) > 0)
+    const auto limit = static_cast<std::size_t>(kLargestStateBytes + 1);
+    while (bytes.size() < limit) {
+        const std::size_t got = std::fread(buffer, 1, std::min(sizeof buffer, limit - bytes.size()), f);
+        if (got == 0) break;
         bytes.append(buffer, got);
+    }
     const bool failed = std::ferror(f) != 0;
     std::fclose(f);
     if (failed) return refuse("cannot read it");
