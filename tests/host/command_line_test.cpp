@@ -347,21 +347,31 @@ TEST_F(CommandLineTest, OutputFormatFollowsTheExtensionKeepingTheInputsEncoding)
     }
 }
 
-// A bundle named with the slash shell completion leaves is the bundle.
-TEST_F(CommandLineTest, ModuleFolderWithTrailingSlash) {
+// The module as the user names it: a bundle with the slash shell completion leaves is the bundle; a
+// module that cannot load is named once.
+TEST_F(CommandLineTest, ModulePaths) {
+    std::ofstream(dir / "garbage.so") << "this is no module";
     const std::string bundle = quote(std::string(KORVANTE_TEST_BUNDLE) + "/");
     const struct {
         std::string args;
+        int exitCode;
         const char* says;
+        const char* once;
     } cases[] = {
-        {"info --module " + bundle, "class \"KORVANTE\" (Audio Module Class)"},
-        {"moduleinfo --module " + bundle, "\"Name\": \"KORVANTE\""},
-        {"state --module " + bundle, "which saves the same bytes"},
+        {"info --module " + bundle, 0, "class \"KORVANTE\" (Audio Module Class)", "KORVANTE.vst3"},
+        {"moduleinfo --module " + bundle, 0, "\"Name\": \"KORVANTE\"", "\"Factory Info\""},
+        {"state --module " + bundle, 0, "which saves the same bytes", "state:"},
+        {"info --module nope.vst3", 1, "nope.vst3: no such module", "nope.vst3"},
+        {"render in.wav out.wav --module garbage.so", 1, "garbage.so: ", "garbage.so"},
+        {"info --module " + at("garbage.so"), 1, "garbage.so: ", "garbage.so"},
     };
     for (const auto& c : cases) {
         const auto result = runShell(quote(KORVANTE_TEST_HOST) + " " + c.args, dir);
-        EXPECT_EQ(result.exitCode, 0) << c.args << "\n" << result.output;
+        EXPECT_EQ(result.exitCode, c.exitCode) << c.args << "\n" << result.output;
         EXPECT_NE(result.output.find(c.says), std::string::npos) << c.args << "\n" << result.output;
+        const std::size_t first = result.output.find(c.once);
+        EXPECT_NE(first, std::string::npos) << c.args << "\n" << result.output;
+        EXPECT_EQ(result.output.find(c.once, first + 1), std::string::npos) << c.args << "\n" << result.output;
     }
 }
 
