@@ -108,7 +108,7 @@ public:
         const int closed = sf_close(file_);
         file_ = nullptr;
         if (closed != 0) {
-            error = "cannot write " + platform::utf8FromPath(out_->writePath()) + ": " + sf_error_number(closed);
+            error = std::string("cannot write it: ") + sf_error_number(closed);
             return false;
         }
         return out_->commit(error);
@@ -118,7 +118,7 @@ protected:
     bool put(const double* frames, std::size_t count, std::string& error) override {
         if (sf_writef_double(file_, frames, static_cast<sf_count_t>(count)) == static_cast<sf_count_t>(count))
             return true;
-        error = "cannot write " + platform::utf8FromPath(out_->writePath()) + ": " + sf_strerror(file_);
+        error = std::string("cannot write it: ") + sf_strerror(file_);
         return false;
     }
 
@@ -127,13 +127,10 @@ private:
     SNDFILE* file_;
 };
 
-std::string lower(std::string s) {
-    for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return s;
-}
+}  // namespace
 
 // The major format an extension names: libsndfile's own list, and the names sox also accepts.
-int majorFormatFor(const std::string& extension, int& preferredSubtype) {
+int majorFormatForExtension(const std::string& extension, int& preferredSubtype) {
     static const std::array<std::pair<const char*, int>, 8> kAliases = {{
         {"wave", SF_FORMAT_WAV},
         {"ogg", SF_FORMAT_OGG},
@@ -159,9 +156,11 @@ int majorFormatFor(const std::string& extension, int& preferredSubtype) {
     return 0;
 }
 
-}  // namespace
+std::string knownOutputExtensions() { return ".wav, .flac, .ogg, .aiff, .au, .caf, .w64, ..."; }
 
 std::unique_ptr<AudioReader> AudioReader::open(const std::filesystem::path& path, std::string& error) {
+    error = inputPathProblem(path);
+    if (!error.empty()) return nullptr;
     SF_INFO info{};
     SNDFILE* file = sf_open(path.string().c_str(), SFM_READ, &info);
     if (!file) {
@@ -178,14 +177,12 @@ std::unique_ptr<AudioReader> AudioReader::open(const std::filesystem::path& path
 
 std::unique_ptr<AudioWriter> AudioWriter::create(const std::filesystem::path& path, const AudioFormat& like,
                                                  std::string& error) {
-    const std::string extension = lower(platform::utf8FromPath(path.extension()));
+    const int major = outputMajorFormat(path, error);
+    if (!major) return nullptr;
+    std::string extension = platform::utf8FromPath(path.extension());
+    for (char& c : extension) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     int preferred = 0;
-    const int major = extension.size() > 1 ? majorFormatFor(extension.substr(1), preferred) : 0;
-    if (!major) {
-        error = extension.empty() ? "the output has no extension to name its format (.wav, .flac, .ogg, .aiff, ...)"
-                                  : "unknown output format '" + extension + "' (.wav, .flac, .ogg, .aiff, ...)";
-        return nullptr;
-    }
+    if (extension.size() > 1) majorFormatForExtension(extension.substr(1), preferred);
     // The input's encoding where the format has it, else the first of these it takes.
     SF_INFO info{};
     info.samplerate = static_cast<int>(like.sampleRate + 0.5);
@@ -205,7 +202,8 @@ std::unique_ptr<AudioWriter> AudioWriter::create(const std::filesystem::path& pa
     format.format = info.format;
 
     auto out = std::make_unique<OutputFile>(path);
-    // libsndfile writes WAV only where it can seek back; a FIFO gets the WAV writer's stream form.
+    // libsndfile writes WAV only where it can seek back; a FIFO or the standard output gets the WAV
+    // writer's stream form.
     if (out->stream() && major == SF_FORMAT_WAV) {
         std::string ignored;
         if (wavHeader(format.format, static_cast<std::size_t>(format.channels), format.sampleRate, 0, ignored))
@@ -213,7 +211,7 @@ std::unique_ptr<AudioWriter> AudioWriter::create(const std::filesystem::path& pa
     }
     SNDFILE* file = sf_open(out->writePath().string().c_str(), SFM_WRITE, &info);
     if (!file) {
-        error = "cannot write " + platform::utf8FromPath(out->writePath()) + ": " + sf_strerror(nullptr);
+        error = std::string("cannot write it: ") + sf_strerror(nullptr);
         return nullptr;
     }
     return std::make_unique<SndfileWriter>(std::move(out), file, format);

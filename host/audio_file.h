@@ -73,6 +73,21 @@ private:
 // True when the encoding of libsndfile format `format` stores integers (so full scale clips).
 bool isIntegerEncoding(int format);
 
+// Why `path` cannot be opened as an input (it names nothing, or a folder); empty when it may be.
+std::string inputPathProblem(const std::filesystem::path& path);
+
+// The major format (libsndfile's code) an output at `path` is written in: the one its extension names
+// (as sox reads it), else WAV for an output written in place: the standard output "-", a device or a
+// FIFO. 0 and a reason without the path when neither (a fault of the command line, found before
+// anything is read or written).
+int outputMajorFormat(const std::filesystem::path& path, std::string& error);
+
+// The major format a lower-case extension without its dot names in this build, 0 for none;
+// `preferredSubtype` gets the encoding it implies (0 when it implies none).
+int majorFormatForExtension(const std::string& extension, int& preferredSubtype);
+// The extensions this build writes, for messages.
+std::string knownOutputExtensions();
+
 // Reads the whole file; nothing and a reason on failure.
 std::optional<Audio> readAudio(const std::filesystem::path& path, std::string& error);
 // Reads what is left of `reader`; nothing and a reason on a read error.

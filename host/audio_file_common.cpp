@@ -1,8 +1,12 @@
 // What both audio-file layers share: clip counting and whole-file reading and writing through the
 // block readers and writers.
 #include <algorithm>
+#include <cctype>
 
 #include "host/audio_file.h"
+#include "host/output_file.h"
+#include "host/wav_file.h"
+#include "platform/paths.h"
 
 namespace korvante::host {
 
@@ -19,6 +23,34 @@ bool isIntegerEncoding(int format) {
         default:
             return true;
     }
+}
+
+std::string inputPathProblem(const std::filesystem::path& path) {
+    if (isStandardStream(path)) return {};
+    std::error_code ec;
+    const auto status = std::filesystem::status(path, ec);
+    if (!std::filesystem::exists(status)) return "no such file";
+    if (std::filesystem::is_directory(status)) return "it is a folder, not an audio file";
+    return {};
+}
+
+int outputMajorFormat(const std::filesystem::path& path, std::string& error) {
+    std::string extension = platform::utf8FromPath(path.extension());
+    for (char& c : extension) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    int preferred = 0;
+    if (const int major = extension.size() > 1 ? majorFormatForExtension(extension.substr(1), preferred) : 0)
+        return major;
+    std::error_code ec;
+    const auto status = std::filesystem::status(path, ec);
+    if (std::filesystem::is_directory(status)) {
+        error = "it is a folder (--out-dir DIR renders into a folder)";
+        return 0;
+    }
+    if (isStandardStream(path) || (std::filesystem::exists(status) && !std::filesystem::is_regular_file(status)))
+        return wav::kMajorWav;
+    error = extension.empty() ? "the output has no extension to name its format (" + knownOutputExtensions() + ")"
+                              : "unknown output format '" + extension + "' (" + knownOutputExtensions() + ")";
+    return 0;
 }
 
 bool AudioWriter::write(const double* frames, std::size_t count, std::string& error) {

@@ -48,22 +48,54 @@ std::string heard(const Audio& a) {
     return text;
 }
 
+// Refuses a DIR that holds anything but the files an earlier demo wrote, and names the ones that
+// will be replaced.
+bool checkDemoFolder(const std::filesystem::path& dir, std::string& replaced, std::string& error) {
+    std::error_code ec;
+    if (!std::filesystem::exists(dir, ec)) return true;
+    if (!std::filesystem::is_directory(dir, ec)) {
+        error = "it is not a folder";
+        return false;
+    }
+    std::vector<std::string> names = {"riff.wav"};
+    for (const auto& setting : kSettings) names.emplace_back(setting.file);
+    std::filesystem::directory_iterator entries(dir, ec);
+    if (ec) {
+        error = ec.message();
+        return false;
+    }
+    std::string others;
+    for (const auto& entry : entries) {
+        const std::string name = platform::utf8FromPath(entry.path().filename());
+        const bool ours = std::find(names.begin(), names.end(), name) != names.end() && entry.is_regular_file(ec);
+        std::string& list = ours ? replaced : others;
+        list += (list.empty() ? "" : ", ") + name;
+    }
+    if (!others.empty()) {
+        error = "the folder holds other files (" + others + "); name an empty or new folder";
+        return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 int demoCommand(const Arguments& arguments) {
     Arguments args = arguments;
     const std::string modulePath = takeModuleOption(args);
-    for (const auto& a : args)
-        if (a.starts_with("-"))
-            return usageError("demo", a == "--module" ? "option '--module' needs a value" : "unknown option '" + a + "'");
-    if (args.size() > 1) return usageError("demo", "usage: korvante demo [DIR] [--module PATH]");
-    const std::filesystem::path dir = platform::pathFromUtf8(args.empty() ? "korvante-demo" : args[0]);
+    for (const auto& a : args) {
+        if (a.empty()) return usageError("demo", "an empty folder name");
+        if (a.starts_with("-")) return usageError("demo", "unknown option '" + a + "'");
+    }
+    if (args.size() > 1) return usageError("demo", usageOf("demo"));
+    const std::string dirName = args.empty() ? "korvante-demo" : args[0];
+    const std::filesystem::path dir = platform::pathFromUtf8(dirName);
+    std::string replaced, error;
+    if (!checkDemoFolder(dir, replaced, error)) return failure("demo", dirName + ": " + error);
     std::error_code ec;
     std::filesystem::create_directories(dir, ec);
-    if (ec) {
-        std::fprintf(stderr, "korvante demo: %s: %s\n", platform::utf8FromPath(dir).c_str(), ec.message().c_str());
-        return 1;
-    }
+    if (ec) return failure("demo", dirName + ": " + ec.message());
+    if (!replaced.empty()) std::printf("replacing the earlier demo's %s in %s\n", replaced.c_str(), dirName.c_str());
 
     constexpr double kRate = 48000;
     Audio riff;
@@ -72,11 +104,7 @@ int demoCommand(const Arguments& arguments) {
                                  {110.00, 0.4}, {146.83, 0.8}},
                                 kRate, /*peak=*/0.25);  // -12 dBFS, a guitar's level into an interface
     riff.channels = {mono, mono};
-    std::string error;
-    if (!writeAudio(dir / "riff.wav", riff, error)) {
-        std::fprintf(stderr, "korvante demo: %s\n", error.c_str());
-        return 1;
-    }
+    if (!writeAudio(dir / "riff.wav", riff, error)) return failure("demo", "riff.wav: " + error);
     std::printf("%-22s %-28s input: %s\n", "riff.wav", "(synthesised)", heard(riff).c_str());
 
     auto module = Module::load(modulePath, error);
@@ -111,7 +139,7 @@ int demoCommand(const Arguments& arguments) {
         std::printf("%-22s %-28s latency %5u, peak %6.1f dBFS, heard %s\n", setting.file, label.c_str(), result.latency,
                     peakDb(result.audio), heard(result.audio).c_str());
     }
-    std::printf("wrote %zu files to %s\n", std::size(kSettings) + 1, platform::utf8FromPath(dir).c_str());
+    std::printf("wrote %zu files to %s\n", std::size(kSettings) + 1, dirName.c_str());
     return 0;
 }
 

@@ -1,11 +1,11 @@
 // korvante editor: a window that plays the host for the plug-in's editor, as a Linux DAW does: its
 // own run loop (IRunLoop), a plug frame that resizes the window, a component handler, and optionally
 // audio flowing through the processor. Closing the window (or SIGINT/SIGTERM) ends it cleanly.
+#include <charconv>
 #include <csignal>
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
-#include <sstream>
+#include <string_view>
 
 #include "host/commands.h"
 #include "host/editor_run_loop.h"
@@ -22,46 +22,56 @@ namespace {
 volatile std::sig_atomic_t stopRequested = 0;
 void requestStop(int) { stopRequested = 1; }
 
-int fail(const std::string& message) {
-    std::fprintf(stderr, "korvante editor: %s\n", message.c_str());
-    return 1;
-}
+constexpr const char* kName = "editor";
+
+int fail(const std::string& message) { return failure(kName, message); }
 
 struct EditorOptions {
     int width = 0, height = 0;  // 0: the editor's own size
     double scale = 0;           // 0: no content scale given
     bool printEdits = false;
     std::string input, state;
-    int cycles = 0;  // open and close the editor this many times before the session
+    int cycles = 0;  // a test option: open and close the editor this many times before the session
 };
 
-bool parseOptions(Arguments args, EditorOptions& o, std::string& error) {
+// A whole number from `low` to `high`, the text and nothing more.
+bool parseWhole(std::string_view text, int low, int high, int& out) {
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
+    return ec == std::errc() && end == text.data() + text.size() && out >= low && out <= high;
+}
+
+bool parseOptions(const Arguments& args, EditorOptions& o, std::string& error) {
+    std::string value;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
-        const bool hasValue = i + 1 < args.size();
         if (a == "--print-edits") {
             o.printEdits = true;
-        } else if (a == "--size" && hasValue) {
-            char x = 0;
-            std::istringstream in(args[++i]);
-            if (!(in >> o.width >> x >> o.height) || x != 'x' || o.width < 1 || o.height < 1) {
-                error = "--size takes WIDTHxHEIGHT";
+            continue;
+        }
+        if (a != "--size" && a != "--scale" && a != "--input" && a != "--state" && a != "--cycles") {
+            error = a.starts_with("-") ? "unknown option '" + a + "'" : "unexpected argument '" + a + "'";
+            return false;
+        }
+        if (!takeValue(args, i, value, error)) return false;
+        if (a == "--size") {
+            const std::size_t x = value.find('x');
+            if (x == std::string::npos || !parseWhole(std::string_view(value).substr(0, x), 1, 16384, o.width) ||
+                !parseWhole(std::string_view(value).substr(x + 1), 1, 16384, o.height)) {
+                error = "--size takes WIDTHxHEIGHT in pixels (1 to 16384 each), not '" + value + "'";
                 return false;
             }
-        } else if (a == "--scale" && hasValue) {
-            o.scale = std::atof(args[++i].c_str());
-            if (!(o.scale > 0)) {
-                error = "--scale takes a positive factor";
+        } else if (a == "--scale") {
+            const auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), o.scale);
+            if (ec != std::errc() || end != value.data() + value.size() || !(o.scale >= 1 && o.scale <= 4)) {
+                error = "--scale takes a display scale from 1 to 4, not '" + value + "'";
                 return false;
             }
-        } else if (a == "--input" && hasValue) {
-            o.input = args[++i];
-        } else if (a == "--state" && hasValue) {
-            o.state = args[++i];
-        } else if (a == "--cycles" && hasValue) {
-            o.cycles = std::atoi(args[++i].c_str());
-        } else {
-            error = "unknown option '" + a + "'";
+        } else if (a == "--input") {
+            o.input = value;
+        } else if (a == "--state") {
+            o.state = value;
+        } else if (!parseWhole(value, 0, 1000000, o.cycles)) {
+            error = "--cycles takes a whole number, not '" + value + "'";
             return false;
         }
     }
@@ -124,10 +134,12 @@ int editorCommand(const Arguments& arguments) {
     const std::string modulePath = takeModuleOption(args);
     EditorOptions options;
     std::string error;
-    if (!parseOptions(args, options, error)) return fail(error);
+    if (!parseOptions(args, options, error)) return usageError(kName, error);
+    // What the session ends with must be possible before the edits are made.
+    if (!options.state.empty() && !checkStateFileWritable(options.state, error)) return fail(error);
 
     auto module = Module::load(modulePath, error);
-    if (!module) return fail(error);
+    if (!module) return fail(modulePath + ": " + error);
     auto plugin = Plugin::create(*module, error);
     if (!plugin) return fail(error);
     // A state file that does not exist yet is created on closing.
@@ -139,11 +151,8 @@ int editorCommand(const Arguments& arguments) {
     controller.setComponentHandler(handler.get());
 
     LiveInput live;
-    if (!options.input.empty()) {
-        auto audio = readAudio(platform::pathFromUtf8(options.input), error);
-        if (!audio) return fail(error);
-        if (!live.start(*plugin, std::move(*audio), error)) return fail(error);
-    }
+    if (!options.input.empty() && !live.start(*plugin, platform::pathFromUtf8(options.input), error))
+        return fail(options.input + ": " + error);
 
     bool closed = false;
     OpenEditor* current = nullptr;

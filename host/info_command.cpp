@@ -65,9 +65,7 @@ int infoCommand(const Arguments& arguments) {
     const std::string path = takeModuleOption(args);
     if (!args.empty()) {
         const std::string& a = args.front();
-        return usageError("info", a == "--module" ? "option '--module' needs a value"
-                                  : a.starts_with("-") ? "unknown option '" + a + "'"
-                                                       : "unexpected argument '" + a + "'");
+        return usageError("info", a.starts_with("-") ? "unknown option '" + a + "'" : "unexpected argument '" + a + "'");
     }
     std::string error;
     auto module = Module::load(path, error);

@@ -1,8 +1,10 @@
 // korvante: a command-line VST 3 host for the KORVANTE module.
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <exception>
 #include <new>
+#include <string_view>
 
 #include "host/commands.h"
 #include "host/plugin.h"
@@ -11,13 +13,100 @@
 
 namespace korvante::host {
 
+namespace {
+
+struct Command {
+    const char* name;
+    int (*run)(const Arguments&);
+    const char* synopsis;  // the lines after "usage: "
+    const char* summary;   // one line for the overview
+    const char* details;   // what it does and its options
+};
+
+constexpr Command kCommands[] = {
+    {"info", infoCommand, "korvante info [--module PATH]",
+     "show the module's factory, classes, buses, parameters, latency and tail",
+     "Shows what a host learns of the module: its factory, classes, buses, parameters (id, title,\n"
+     "unit, steps, default), latency and tail.\n"},
+    {"render", renderCommand,
+     "korvante render IN OUT [--set NAME=VALUE]... [--state FILE] [--rate HZ] [--block N] [--no-compensate]\n"
+     "       korvante render --out-dir DIR IN... [OPTIONS]",
+     "process audio files through the plug-in",
+     "Processes audio files block by block, so any length renders in the same memory. OUT's extension\n"
+     "names its format (.wav, .flac, .ogg, .aiff, .au, .caf, .w64, ...); a device, a FIFO or '-' (the\n"
+     "standard output) without one takes WAV. A regular OUT is replaced only once the render is\n"
+     "complete; an interrupted render leaves nothing behind. No output may be one of the inputs.\n"
+     "With --out-dir, the inputs render one after another through one instance, reset between files,\n"
+     "each into DIR under its own name.\n"
+     "  --set NAME=VALUE  NAME a parameter id or title, VALUE a number in its units or one of its\n"
+     "                    value texts (repeatable)\n"
+     "  --state FILE      start from a state saved by 'korvante state --save' or 'korvante editor --state'\n"
+     "  --rate HZ         relabel the input's sample rate (1000 to 768000), without resampling\n"
+     "  --block N         frames per processing block, 1 to 65536 (default 512)\n"
+     "  --no-compensate   keep the plug-in's latency instead of lining the output up with the input\n"},
+    {"demo", demoCommand, "korvante demo [DIR]", "render a synthesised riff through a few settings",
+     "Synthesises a plucked-string riff, renders it through a few settings into DIR (default\n"
+     "korvante-demo) and prints the pitch heard in each result. DIR must be empty or hold only the\n"
+     "files of an earlier demo, which are replaced.\n"},
+    {"state", stateCommand, "korvante state [--load FILE] [--set NAME=VALUE]... [--save FILE]",
+     "save, restore and check the component state a project keeps",
+     "Saves the component state a DAW keeps in a project (after --load and --set), restores it into a\n"
+     "new instance and checks that the restored instance saves the same bytes. --save replaces FILE\n"
+     "only once the whole state is written.\n"},
+    {"editor", editorCommand, "korvante editor [--size WxH] [--scale S] [--print-edits] [--input FILE] [--state FILE]",
+     "open the plug-in's editor in a window",
+     "Opens the plug-in's editor in a window of its own, hosted as a Linux DAW hosts it. Close the\n"
+     "window, or press Ctrl+C in the terminal, to end it.\n"
+     "  --size WxH        the editor's size in pixels (within its limits)\n"
+     "  --scale S         the display scale a host would give, 1 to 4\n"
+     "  --print-edits     print every edit the panel makes, one line each\n"
+     "  --input FILE      loop a mono or stereo audio file through the sound at real-time pace (the\n"
+     "                    output is not played)\n"
+     "  --state FILE      restore the state from FILE when it exists; save it there on closing\n"},
+    {"moduleinfo", moduleInfoCommand, "korvante moduleinfo [OUT]", "write the module's moduleinfo.json",
+     "Writes the module's moduleinfo.json, from what its factory reports, to OUT ('-' or none: the\n"
+     "standard output).\n"},
+};
+
+const Command* findCommand(std::string_view name) {
+    for (const auto& c : kCommands)
+        if (name == c.name) return &c;
+    return nullptr;
+}
+
+void overview(std::FILE* out) {
+    std::fprintf(out, "usage: korvante COMMAND [OPTIONS]\n");
+    for (const auto& c : kCommands) std::fprintf(out, "  %-12s %s\n", c.name, c.summary);
+    std::fprintf(out,
+                 "'korvante help COMMAND' or 'korvante COMMAND --help' shows a command's options. Every command\n"
+                 "takes --module PATH (default: the bundle beside this program, else the installed one).\n"
+                 "Exit status: 0 done, 1 a failure at run time, 2 a command line that cannot be taken.\n");
+}
+
+int help(const Command& c) {
+    std::printf("usage: %s\n%s  --module PATH     the module (default: the bundle beside this program, else the\n"
+                "                    installed one)\n",
+                c.synopsis, c.details);
+    return std::fflush(stdout) == 0 ? 0 : kExitFailure;
+}
+
+bool isHelp(std::string_view a) { return a == "--help" || a == "-h"; }
+
+}  // namespace
+
+std::string usageOf(const char* command) {
+    const Command* c = findCommand(command);
+    return c ? std::string("usage: ") + c->synopsis : std::string();
+}
+
 std::string takeModuleOption(Arguments& args) {
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        if (args[i] == "--module" && i + 1 < args.size()) {
-            std::string path = args[i + 1];
-            args.erase(args.begin() + static_cast<std::ptrdiff_t>(i), args.begin() + static_cast<std::ptrdiff_t>(i) + 2);
-            return path;
-        }
+    for (std::size_t i = 0; i + 1 < args.size(); ++i) {
+        if (args[i] != "--module") continue;
+        std::string path = args[i + 1];
+        args.erase(args.begin() + static_cast<std::ptrdiff_t>(i), args.begin() + static_cast<std::ptrdiff_t>(i) + 2);
+        // "KORVANTE.vst3/", as shell completion leaves a folder, names the bundle.
+        while (path.size() > 1 && (path.back() == '/' || path.back() == '\\')) path.pop_back();
+        return path;
     }
     return platform::utf8FromPath(defaultModulePath());
 }
@@ -32,8 +121,15 @@ int failure(const char* command, const std::string& message) {
     return kExitFailure;
 }
 
-bool takeValue(const Arguments& args, std::size_t& i, std::string& value) {
-    if (i + 1 >= args.size()) return false;
+bool takeValue(const Arguments& args, std::size_t& i, std::string& value, std::string& error) {
+    if (i + 1 >= args.size()) {
+        error = "option '" + args[i] + "' needs a value";
+        return false;
+    }
+    if (args[i + 1].empty()) {
+        error = "option '" + args[i] + "' has an empty value";
+        return false;
+    }
     value = args[++i];
     return true;
 }
@@ -42,52 +138,47 @@ bool takeValue(const Arguments& args, std::size_t& i, std::string& value) {
 
 namespace {
 
-void usage(std::FILE* out) {
-    std::fprintf(out,
-                 "usage: korvante COMMAND [OPTIONS]\n"
-                 "  info [--module PATH]    show the module's factory, classes, buses, latency and tail\n"
-                 "  render IN OUT [--set NAME=VALUE]... [--rate HZ] [--block N] [--no-compensate]\n"
-                 "  render --out-dir DIR IN... [OPTIONS]\n"
-                 "                          process audio files (one after another, through one instance\n"
-                 "                          reset between files); OUT's extension names its format (.wav,\n"
-                 "                          .flac, .ogg, .aiff, ...); NAME is a parameter id or title, VALUE\n"
-                 "                          a number in its units or one of its value texts; --rate HZ\n"
-                 "                          relabels the input's sample rate without resampling\n"
-                 "  demo [DIR]              render a synthesised riff through a few settings into DIR\n"
-                 "  state [--load FILE] [--set NAME=VALUE]... [--save FILE]\n"
-                 "                          save the component state a project keeps, restore it into a new\n"
-                 "                          instance and check that the restored instance saves the same\n"
-                 "                          bytes\n"
-                 "  editor [--size WxH] [--scale S] [--print-edits] [--input FILE] [--state FILE]\n"
-                 "                          open the plug-in's editor in a window; --print-edits prints every\n"
-                 "                          edit, --input loops FILE through the sound, --state restores the\n"
-                 "                          state from FILE and saves it there on closing\n"
-                 "  moduleinfo [OUT]        write the module's moduleinfo.json (to stdout without OUT)\n"
-                 "All commands take --module PATH (default: the bundle beside this program, else the installed one).\n");
-}
-
 int run(int argc, char** argv) {
     using namespace korvante::host;
     Arguments args = platform::commandLineArguments(argc, argv);
     if (args.empty()) {
-        usage(stderr);
-        return 2;
+        overview(stderr);
+        return kExitUsage;
     }
-    const std::string command = args.front();
+    const std::string name = args.front();
     args.erase(args.begin());
-    if (command == "info") return infoCommand(args);
-    if (command == "render") return renderCommand(args);
-    if (command == "demo") return demoCommand(args);
-    if (command == "state") return stateCommand(args);
-    if (command == "editor") return editorCommand(args);
-    if (command == "moduleinfo") return moduleInfoCommand(args);
-    if (command == "help" || command == "--help" || command == "-h") {
-        usage(stdout);
+    if (name == "--version" || name == "-V") {
+        std::printf("korvante %s\n", KORVANTE_HOST_VERSION);
         return 0;
     }
-    std::fprintf(stderr, "korvante: unknown command '%s'\n", command.c_str());
-    usage(stderr);
-    return 2;
+    // "--module PATH" goes with any command line, help too.
+    Arguments words = args;
+    takeModuleOption(words);
+    if (name == "help" || isHelp(name)) {
+        if (words.empty()) {
+            overview(stdout);
+            return 0;
+        }
+        if (const Command* c = findCommand(words.front()); c && words.size() == 1) return help(*c);
+        std::fprintf(stderr, "korvante help: no command '%s'\n", words.front().c_str());
+        overview(stderr);
+        return kExitUsage;
+    }
+    const Command* command = findCommand(name);
+    if (!command) {
+        std::fprintf(stderr, "korvante: unknown command '%s'\n", name.c_str());
+        overview(stderr);
+        return kExitUsage;
+    }
+    // "--help" anywhere, or the word "help" alone, asks for the command's usage.
+    if ((words.size() == 1 && words.front() == "help") || std::any_of(words.begin(), words.end(), isHelp))
+        return help(*command);
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        if (args[i] != "--module") continue;
+        std::string path, error;
+        if (!takeValue(args, i, path, error)) return usageError(command->name, error);
+    }
+    return command->run(args);
 }
 
 }  // namespace

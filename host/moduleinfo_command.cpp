@@ -96,9 +96,9 @@ int moduleInfoCommand(const Arguments& arguments) {
     const std::string modulePath = takeModuleOption(args);
     std::string out;
     for (const auto& a : args) {
-        if (a.starts_with("-"))
-            return usageError(kName, a == "--module" ? "option '--module' needs a value" : "unknown option '" + a + "'");
-        if (!out.empty()) return usageError(kName, "usage: korvante moduleinfo [OUT] [--module PATH]");
+        if (a.empty()) return usageError(kName, "an empty file name");
+        if (a.starts_with("-") && a != "-") return usageError(kName, "unknown option '" + a + "'");
+        if (!out.empty()) return usageError(kName, usageOf(kName));
         out = a;
     }
     std::string error;
@@ -108,11 +108,11 @@ int moduleInfoCommand(const Arguments& arguments) {
     std::filesystem::path named = platform::pathFromUtf8(modulePath);
     if (!named.has_filename()) named = named.parent_path();
     const std::string json = moduleInfoJson(*module, platform::utf8FromPath(named.stem()));
-    if (out.empty()) {
+    if (out.empty() || out == "-") {
         std::fputs(json.c_str(), stdout);
         return std::fflush(stdout) == 0 ? 0 : failure(kName, "cannot write the standard output");
     }
-    if (!writeFileBytes(platform::pathFromUtf8(out), json, error)) return failure(kName, error);
+    if (!writeFileBytes(platform::pathFromUtf8(out), json, error)) return failure(kName, out + ": " + error);
     return 0;
 }
 

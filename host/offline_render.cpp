@@ -132,7 +132,12 @@ bool renderStream(Plugin& plugin, int channelCount, double sampleRate, const Fra
         ok = deliver(sink, out.data(), static_cast<std::size_t>(got), channels, skip, error);
     }
     ok = ok && !failed;
-    if (first) result.latency = processor.getLatencySamples();
+    if (first) {
+        // No input at all: the latency's worth of tail is dropped whole, as it would have been from
+        // the start, so that the output is as long as the input.
+        result.latency = processor.getLatencySamples();
+        skip = options.compensateLatency ? result.latency : 0;
+    }
     if (ok && options.compensateLatency) {
         for (std::uint64_t extra = 0; extra < result.latency && ok; extra += static_cast<std::uint64_t>(block)) {
             const int frames = static_cast<int>(std::min<std::uint64_t>(block, result.latency - extra));

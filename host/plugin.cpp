@@ -28,8 +28,24 @@ std::string hexId(const char* tuid) {
 
 std::unique_ptr<Module> Module::load(const std::filesystem::path& path, std::string& error) {
     std::unique_ptr<Module> m(new Module);
-    m->library_ = platform::SharedLibrary::open(platform::vst3BinaryInBundle(path), error);
-    if (!m->library_) return nullptr;
+    std::error_code ec;
+    if (!std::filesystem::exists(path, ec)) {
+        error = "no such module";
+        return nullptr;
+    }
+    const std::filesystem::path binary = platform::vst3BinaryInBundle(path);
+    m->library_ = platform::SharedLibrary::open(binary, error);
+    if (!m->library_) {
+        // Callers name the module; the loader's message often begins with the same name (a file
+        // inside a bundle it names, as the caller does not).
+        if (binary == path) {
+            const std::string name = platform::utf8FromPath(binary);
+            const std::string absolute = platform::utf8FromPath(std::filesystem::absolute(binary, ec));
+            for (const std::string& named : {"cannot load " + name + ": ", name + ": ", absolute + ": "})
+                if (error.starts_with(named)) error.erase(0, named.size());
+        }
+        return nullptr;
+    }
     switch (platform::enterVst3Module(m->library_)) {
         case platform::ModuleEntry::failed:
             error = std::string(platform::vst3ModuleEntryName()) + " failed";

@@ -10,8 +10,9 @@
 #include "host/audio_file.h"
 #include "host/commands.h"
 #include "host/offline_render.h"
-#include "host/state_file.h"
+#include "host/output_file.h"
 #include "host/progress.h"
+#include "host/state_file.h"
 #include "platform/paths.h"
 
 namespace korvante::host {
@@ -21,9 +22,6 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr const char* kName = "render";
-constexpr const char* kUsage =
-    "usage: korvante render IN OUT [--set NAME=VALUE]... [--rate HZ] [--block N] [--no-compensate] [--module PATH]\n"
-    "       korvante render --out-dir DIR IN... [OPTIONS]";
 
 template <class T>
 bool parseNumber(const std::string& text, T& out) {
@@ -43,6 +41,7 @@ bool renderFile(Plugin& plugin, const Job& job, double rate, const RenderOptions
         error = job.in + ": " + error;
         return false;
     }
+    // The input's header is read; nothing is written before the output is created below.
     AudioFormat format = reader->format();
     if (format.channels > 2) {
         error = job.in + ": only mono and stereo files";
@@ -67,17 +66,23 @@ bool renderFile(Plugin& plugin, const Job& job, double rate, const RenderOptions
             options.progress(std::min(1.0, static_cast<double>(read) / static_cast<double>(claimed)));
         return got;
     };
+    bool writeFailed = false;
     const FrameSink sink = [&](const double* frames, std::size_t count, std::string& why) {
-        return writer->write(frames, count, why);
+        writeFailed = !writer->write(frames, count, why);
+        return !writeFailed;
     };
     RenderResult result;
     const bool rendered = renderStream(plugin, format.channels, format.sampleRate, source, sink, options, result, error);
     finishProgress(options.progress);
     if (!rendered) {
-        error = (error.find(job.out) == std::string::npos ? job.in + ": " : "") + error;
+        // A failed write names the output; anything else (a read, the plug-in) the input.
+        error = (writeFailed ? job.out : job.in) + ": " + error;
         return false;
     }
-    if (!writer->finish(error)) return false;
+    if (!writer->finish(error)) {
+        error = job.out + ": " + error;
+        return false;
+    }
 
     if (claimed >= 0 && read < static_cast<std::uint64_t>(claimed))
         std::fprintf(stderr, "korvante render: warning: %s: the header claims %" PRId64 " frames, the file holds %" PRIu64
@@ -85,10 +90,30 @@ bool renderFile(Plugin& plugin, const Job& job, double rate, const RenderOptions
     if (writer->clippedSamples() > 0)
         std::fprintf(stderr, "korvante render: warning: %s: %" PRIu64 " samples clipped\n", job.out.c_str(),
                      writer->clippedSamples());
-    std::printf("%s: %" PRIu64 " frames, %d channel(s), %.0f Hz, latency %u samples%s\n", job.out.c_str(), result.frames,
-                format.channels, format.sampleRate, result.latency, options.compensateLatency ? " (compensated)" : "");
-    std::fflush(stdout);
+    // The summary goes to stdout, unless the audio does.
+    std::FILE* summary = isStandardStream(platform::pathFromUtf8(job.out)) ? stderr : stdout;
+    std::fprintf(summary, "%s: %" PRIu64 " frames, %d channel(s), %.0f Hz, latency %u samples%s\n", job.out.c_str(),
+                 result.frames, format.channels, format.sampleRate, result.latency,
+                 options.compensateLatency ? " (compensated)" : "");
+    std::fflush(summary);
     return true;
+}
+
+// The first output that is one of the inputs (or the state file), by identity rather than spelling:
+// "./a.wav", a hard link, a symbolic link and "x/../a.wav" are all the same file. Empty when none.
+std::string outputThatIsAnInput(const std::vector<Job>& jobs, const std::string& stateFile) {
+    std::vector<fs::path> inputs;
+    for (const auto& job : jobs) inputs.push_back(platform::pathFromUtf8(job.in));
+    if (!stateFile.empty()) inputs.push_back(platform::pathFromUtf8(stateFile));
+    for (const auto& job : jobs) {
+        const fs::path out = platform::pathFromUtf8(job.out);
+        for (const auto& in : inputs) {
+            std::error_code ec;  // a path where nothing is yet is no input
+            if (!isStandardStream(out) && !isStandardStream(in) && fs::equivalent(out, in, ec) && !ec)
+                return job.out;
+        }
+    }
+    return {};
 }
 
 }  // namespace
@@ -97,14 +122,13 @@ int renderCommand(const Arguments& arguments) {
     Arguments args = arguments;
     const std::string modulePath = takeModuleOption(args);
     std::vector<std::string> files, assignments;
-    std::string outDir, stateFile, value;
+    std::string outDir, stateFile, value, error;
     RenderOptions options;
     double rate = 0;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
-        const bool takesValue = a == "--set" || a == "--block" || a == "--rate" || a == "--out-dir" || a == "--module" ||
-                                a == "--state";
-        if (takesValue && !takeValue(args, i, value)) return usageError(kName, "option '" + a + "' needs a value");
+        const bool takesValue = a == "--set" || a == "--block" || a == "--rate" || a == "--out-dir" || a == "--state";
+        if (takesValue && !takeValue(args, i, value, error)) return usageError(kName, error);
         if (a == "--set") assignments.push_back(value);
         else if (a == "--out-dir") outDir = value;
         else if (a == "--state") stateFile = value;
@@ -115,29 +139,39 @@ int renderCommand(const Arguments& arguments) {
             if (!parseNumber(value, rate) || !(rate >= 1000 && rate <= 768000))
                 return usageError(kName, "--rate takes a sample rate from 1000 to 768000 Hz, not '" + value + "'");
         } else if (a == "--no-compensate") options.compensateLatency = false;
-        else if (!a.empty() && a[0] == '-' && a != "-") return usageError(kName, "unknown option '" + a + "'");
+        else if (a.empty()) return usageError(kName, "an empty file name");
+        else if (a[0] == '-' && a != "-") return usageError(kName, "unknown option '" + a + "'");
         else files.push_back(a);
     }
 
     std::vector<Job> jobs;
     if (outDir.empty()) {
-        if (files.size() != 2) return usageError(kName, kUsage);
+        if (files.size() != 2) return usageError(kName, usageOf(kName));
         jobs.push_back({files[0], files[1]});
     } else {
-        if (files.empty()) return usageError(kName, kUsage);
+        if (files.empty()) return usageError(kName, usageOf(kName));
         std::set<fs::path> outputs;
         for (const auto& in : files) {
-            const fs::path out = platform::pathFromUtf8(outDir) / platform::pathFromUtf8(in).filename();
-            if (!outputs.insert(out).second)
+            const fs::path name = platform::pathFromUtf8(in).filename();
+            if (isStandardStream(name) || name.empty())
+                return usageError(kName, "'" + in + "' names no file to render into --out-dir");
+            const fs::path out = platform::pathFromUtf8(outDir) / name;
+            if (!outputs.insert(out.lexically_normal()).second)
                 return usageError(kName, "two inputs would both render to " + platform::utf8FromPath(out));
             jobs.push_back({in, platform::utf8FromPath(out)});
         }
+    }
+    // Before anything is read or written: every output names a format and replaces no input.
+    for (const auto& job : jobs)
+        if (!outputMajorFormat(platform::pathFromUtf8(job.out), error)) return usageError(kName, job.out + ": " + error);
+    if (const std::string same = outputThatIsAnInput(jobs, stateFile); !same.empty())
+        return usageError(kName, same + ": the output is one of the inputs; it would be lost");
+    if (!outDir.empty()) {
         std::error_code ec;
         fs::create_directories(platform::pathFromUtf8(outDir), ec);
         if (ec) return failure(kName, outDir + ": " + ec.message());
     }
 
-    std::string error;
     auto module = Module::load(modulePath, error);
     if (!module) return failure(kName, modulePath + ": " + error);
     auto plugin = Plugin::create(*module, error);

@@ -6,7 +6,7 @@
 #include "host/commands.h"
 #include "host/offline_render.h"
 #include "host/output_file.h"
-#include "platform/file.h"
+#include "host/state_file.h"
 #include "platform/paths.h"
 
 namespace korvante::host {
@@ -16,17 +16,6 @@ namespace {
 constexpr const char* kName = "state";
 
 int fail(const std::string& message) { return failure(kName, message); }
-
-std::optional<std::string> readBytes(const std::string& file) {
-    std::FILE* f = platform::openFile(platform::pathFromUtf8(file), "rb");
-    if (!f) return std::nullopt;
-    std::string bytes;
-    char buffer[1 << 14];
-    for (std::size_t got; (got = std::fread(buffer, 1, sizeof buffer, f)) > 0;) bytes.append(buffer, got);
-    const bool ok = std::ferror(f) == 0;
-    std::fclose(f);
-    return ok ? std::optional(bytes) : std::nullopt;
-}
 
 // The settings reach the processor the way automation does: in a block of processing (of silence).
 bool applySettings(Plugin& plugin, const std::vector<ParameterSetting>& settings, std::string& error) {
@@ -68,29 +57,26 @@ int stateCommand(const Arguments& arguments) {
     const std::string modulePath = takeModuleOption(args);
     std::vector<std::string> assignments;
     std::string saveTo, loadFrom;
-    std::string value;
+    std::string value, error;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
-        const bool known = a == "--set" || a == "--save" || a == "--load" || a == "--module";
+        const bool known = a == "--set" || a == "--save" || a == "--load";
         if (!known)
             return usageError(kName, (a.starts_with("-") ? "unknown option '" + a + "'\n" : "unexpected argument '" + a + "'\n") +
-                                         "usage: korvante state [--load FILE] [--set NAME=VALUE]... [--save FILE] [--module PATH]");
-        if (!takeValue(args, i, value)) return usageError(kName, "option '" + a + "' needs a value");
+                                         usageOf(kName));
+        if (!takeValue(args, i, value, error)) return usageError(kName, error);
         if (a == "--set") assignments.push_back(value);
         else if (a == "--save") saveTo = value;
         else if (a == "--load") loadFrom = value;
     }
+    // A save that cannot succeed is refused before the work.
+    if (!saveTo.empty() && !checkStateFileWritable(saveTo, error)) return fail(error);
 
-    std::string error;
     auto module = Module::load(modulePath, error);
     if (!module) return fail(modulePath + ": " + error);
     auto plugin = Plugin::create(*module, error);
     if (!plugin) return fail(error);
-    if (!loadFrom.empty()) {
-        const auto bytes = readBytes(loadFrom);
-        if (!bytes) return fail(loadFrom + ": cannot read the file");
-        if (!plugin->restoreState(*bytes, error)) return fail(loadFrom + ": " + error);
-    }
+    if (!loadFrom.empty() && !restoreStateFile(*plugin, loadFrom, error)) return fail(error);
     std::vector<ParameterSetting> settings;
     for (const auto& assignment : assignments) {
         if (!plugin->controller()) return fail("the module has no controller to resolve --set");

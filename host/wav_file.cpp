@@ -5,7 +5,9 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <limits>
 #include <system_error>
 #include <vector>
@@ -437,16 +439,16 @@ class WavWriter final : public AudioWriter {
 public:
     WavWriter(const std::filesystem::path& path, const AudioFormat& format) : out_(path) { format_ = format; }
     ~WavWriter() override {
-        if (file_) std::fclose(file_);
+        if (file_) out_.close(file_);
     }
 
     bool open(std::string& error) {
         const auto header = wavHeader(format_.format, static_cast<std::size_t>(format_.channels), format_.sampleRate,
                                       std::nullopt, error);
         if (!header) return false;
-        file_ = platform::openFile(out_.writePath(), "wb");
+        file_ = out_.open();
         if (!file_) {
-            error = "cannot create " + platform::utf8FromPath(out_.writePath());
+            error = std::string("cannot create it: ") + std::strerror(errno);
             return false;
         }
         return writeBytes(*header, error);
@@ -462,10 +464,10 @@ public:
                                           format_.sampleRate, frames_, error);
             ok = header && std::fwrite(header->data(), 1, header->size(), file_) == header->size();
         }
-        const bool closed = std::fclose(file_) == 0;
+        const bool closed = out_.close(file_);
         file_ = nullptr;
         if (!(ok && closed)) {
-            if (error.empty()) error = "cannot write " + platform::utf8FromPath(out_.writePath());
+            if (error.empty()) error = "cannot write it";
             return false;
         }
         return out_.commit(error);
@@ -483,7 +485,7 @@ protected:
 private:
     bool writeBytes(const std::string& bytes, std::string& error) {
         if (std::fwrite(bytes.data(), 1, bytes.size(), file_) == bytes.size()) return true;
-        error = "cannot write " + platform::utf8FromPath(out_.writePath());
+        error = std::string("cannot write it: ") + std::strerror(errno);
         return false;
     }
 

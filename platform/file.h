@@ -25,6 +25,9 @@ bool flushToDisk(std::FILE* file) noexcept;
 // when the system refuses.
 bool renameOver(const std::filesystem::path& from, const std::filesystem::path& to) noexcept;
 
+// The standard output, switched to binary (Windows would turn every LF byte into CR LF).
+std::FILE* binaryStandardOutput() noexcept;
+
 // This process's id, to keep temporary names of two processes apart.
 long processId() noexcept;
 

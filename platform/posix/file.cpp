@@ -31,6 +31,8 @@ bool renameOver(const std::filesystem::path& from, const std::filesystem::path& 
     return std::rename(from.c_str(), to.c_str()) == 0;
 }
 
+std::FILE* binaryStandardOutput() noexcept { return stdout; }
+
 long processId() noexcept { return static_cast<long>(::getpid()); }
 
 }  // namespace platform

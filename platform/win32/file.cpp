@@ -38,6 +38,11 @@ bool renameOver(const std::filesystem::path& from, const std::filesystem::path& 
     return MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
 }
 
+std::FILE* binaryStandardOutput() noexcept {
+    _setmode(_fileno(stdout), _O_BINARY);
+    return stdout;
+}
+
 long processId() noexcept { return static_cast<long>(GetCurrentProcessId()); }
 
 }  // namespace platform
