@@ -159,7 +159,8 @@ void View::onWindowEvent(const platform::WindowEvent& e) {
     // Focus moves with the pointer on many X desktops; losing it cancels nothing.
     case Type::focusOut:
     case Type::focusIn:
-    case Type::close: break;
+    case Type::close:
+    case Type::destroyed: break;  // the window shows nothing more; the host removes the editor
     }
 }
 
