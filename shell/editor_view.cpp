@@ -116,6 +116,9 @@ void View::onEvents() {
 
 void View::draw() {
     dirty_ = false;
+    // Scaled pixels of a larger window than now: their memory goes back.
+    if (scaled_.capacity() > 2 * static_cast<std::size_t>(window_->width()) * static_cast<std::size_t>(window_->height()))
+        std::vector<std::uint32_t>().swap(scaled_);
     const double start = platform::preciseSeconds();
     const int ww = window_->width(), wh = window_->height();
     pixel::Surface fb = core_->framebuffer();
