@@ -106,6 +106,8 @@ void View::setSize(int width, int height) {
 void View::onTimer() {
     if (window_) window_->processQueuedEvents();  // read already, so the run loop will not report them
     core_->tick();
+    // A host without a run loop of its own for the controller hears of latency changes from here.
+    controller_.announceLatencyChange();
     if (dirty_) draw();
 }
 
