@@ -4,7 +4,7 @@
 
 namespace platform::xembed {
 
-Client::Client(Display* display, Window window)
+Client::Client(Display* display, ::Window window)
     : display_(display),
       window_(window),
       xembed_(XInternAtom(display, "_XEMBED", False)),
@@ -31,7 +31,7 @@ Effect Client::handle(const XEvent& event) {
         return Effect::none;
     switch (event.xclient.data.l[1]) {
     case embeddedNotify:
-        embedder_ = static_cast<Window>(event.xclient.data.l[3]);
+        embedder_ = static_cast<::Window>(event.xclient.data.l[3]);
         return Effect::none;
     case windowActivate: active_ = true; return Effect::none;
     case windowDeactivate: active_ = false; return Effect::none;

@@ -34,7 +34,7 @@ enum class Effect { none, focusIn, focusOut };
 class Client {
 public:
     // Marks `window` as an XEmbed client (version 0, asking to be mapped).
-    Client(Display* display, Window window);
+    Client(Display* display, ::Window window);
 
     // The protocol's part of an event of the client's window: its client messages and reparenting.
     // Events of other kinds, or of other windows, mean nothing here.
@@ -53,10 +53,10 @@ private:
     void send(long message, Time time);
 
     Display* display_;
-    Window window_;
+    ::Window window_;
     Atom xembed_;
     Atom info_;
-    Window embedder_ = None;
+    ::Window embedder_ = None;
     bool active_ = false;
     bool focused_ = false;
 };

@@ -23,6 +23,13 @@ std::unique_ptr<Module> hostModule;
 std::unique_ptr<Plugin> hostPlugin;
 Plugin* abandonedPlugin = nullptr;
 
+// The instance a test abandons is the host's leak, not the module's: not reported.
+void ignoreLeaks() {
+#if defined(__SANITIZE_ADDRESS__)
+    __lsan_disable();
+#endif
+}
+
 // Loads the module and makes an initialised, connected instance; ends the process on failure.
 void loadAndCreate() {
     std::string error;
@@ -51,9 +58,7 @@ TEST_F(Teardown, ExitWithAnInstanceAliveEndsCleanly) {
 TEST_F(Teardown, UnloadingTheModuleWithAnInstanceAliveThenExitingEndsCleanly) {
     EXPECT_EXIT(
         {
-#if defined(__SANITIZE_ADDRESS__)
-            __lsan_disable();  // the abandoned instance is the host's leak, not the module's
-#endif
+            ignoreLeaks();
             loadAndCreate();
             // The host forgets the instance without releasing it and unloads the module.
             abandonedPlugin = hostPlugin.release();

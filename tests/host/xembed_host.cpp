@@ -197,19 +197,22 @@ int run(const std::string& modulePath) {
         std::printf("xembed info version %ld flags %ld\n", version, flags);
         embedder.send(client, platform::xembed::embeddedNotify, 0, static_cast<long>(embedder.window), 0);
         embedder.send(client, platform::xembed::windowActivate);
+        // Input before the program's first frame is dropped: wait for it (the probe reports its size).
+        const double width = controller.getParamNormalized(3);
+        runFor(*loop.get(), embedder, 2.0, [&] { return controller.getParamNormalized(3) != width; });
         const double position = controller.getParamNormalized(1), key = controller.getParamNormalized(2);
         embedder.click(client, rect.width() / 2, rect.height() / 2);
-        runFor(*loop, embedder, 10.0, [&] { return embedder.focusRequested; });
+        runFor(*loop.get(), embedder, 10.0, [&] { return embedder.focusRequested; });
         say(embedder.focusRequested ? "focus requested" : "no focus request");
         if (!embedder.focusRequested) status = 1;
         // The click reaches the program (a program that takes clicks as edits changes a parameter).
-        runFor(*loop, embedder, 2.0, [&] { return controller.getParamNormalized(1) != position; });
+        runFor(*loop.get(), embedder, 2.0, [&] { return controller.getParamNormalized(1) != position; });
         embedder.send(client, platform::xembed::focusIn, 0 /* the current child */);
         embedder.forwardKey(client, XK_a);
-        runFor(*loop, embedder, 2.0, [&] { return controller.getParamNormalized(2) != key; });
+        runFor(*loop.get(), embedder, 2.0, [&] { return controller.getParamNormalized(2) != key; });
         embedder.send(client, platform::xembed::focusOut);
         embedder.send(client, platform::xembed::windowDeactivate);
-        runFor(*loop, embedder, 0.1, [] { return false; });
+        runFor(*loop.get(), embedder, 0.1, [] { return false; });
     }
     view->removed();
     view->setFrame(nullptr);
