@@ -1,6 +1,7 @@
 // korvante editor: a window that plays the host for the plug-in's editor, as a Linux DAW does: its
 // own run loop (IRunLoop), a plug frame that resizes the window, a component handler, and optionally
-// audio flowing through the processor. Closing the window (or SIGINT/SIGTERM) ends it cleanly.
+// audio flowing through the processor. Closing the window, its destruction by another client, or
+// SIGINT/SIGTERM ends it cleanly.
 #include <charconv>
 #include <csignal>
 #include <cstdio>
@@ -158,7 +159,9 @@ int editorCommand(const Arguments& arguments) {
     OpenEditor* current = nullptr;
     platform::installWindowSystem(&platform::nativeWindowSystem());
     auto window = platform::Window::createTopLevel("KORVANTE", 640, 480, [&](const platform::WindowEvent& e) {
-        if (e.type == platform::WindowEvent::Type::close) closed = true;
+        // Destroyed by another client ends the session as closing does.
+        if (e.type == platform::WindowEvent::Type::close || e.type == platform::WindowEvent::Type::destroyed)
+            closed = true;
         if (e.type == platform::WindowEvent::Type::configure && current) current->hostResized(e.width, e.height);
     });
     if (!window) return fail("cannot open a window (is DISPLAY set?)");

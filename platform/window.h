@@ -42,6 +42,7 @@ struct WindowEvent {
         focusIn,
         focusOut,
         close,          // the user asked to close a top-level window
+        destroyed,      // the window is gone: another client destroyed it, or its parent went
     };
     Type type;
     double x = 0, y = 0;  // pointer position in window pixels

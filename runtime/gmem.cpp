@@ -12,6 +12,7 @@
 #include "platform/file.h"
 #include "platform/paths.h"
 #include "runtime/atomic_file.h"
+#include "runtime/immortal.h"
 #include "runtime/program.h"
 
 namespace jsfx {
@@ -24,9 +25,10 @@ struct Registry {
     std::map<std::string, std::weak_ptr<GMem>, std::less<>> blocks;
 };
 
+// A program's destruction releases its block here, whenever the host destroys the instance.
 Registry& registry() {
-    static Registry r;
-    return r;
+    static Immortal<Registry> r;
+    return r.get();
 }
 
 // Little-endian doubles, whatever the host's byte order.

@@ -15,6 +15,7 @@
 #include "runtime/atomic_file.h"
 #include "runtime/builtins_preset.h"
 #include "runtime/gmem.h"
+#include "runtime/immortal.h"
 #include "runtime/number.h"
 
 namespace jsfx {
@@ -28,9 +29,10 @@ struct Store {
     fs::path directory;
 };
 
+// Never destroyed: an instance may still be saving a preset while the process exits.
 Store& store() {
-    static Store s;
-    return s;
+    static Immortal<Store> s;
+    return s.get();
 }
 
 // Characters that Windows does not allow in file names, plus the separators.

@@ -16,14 +16,36 @@
 
 #include "runtime/number.h"
 #include "runtime/program.h"
+#include "runtime/shared_variable.h"
 
 namespace jsfx {
+
+// A member of Object that is a program variable: a plain Var, or a SharedVar that another thread
+// reads (its slot is reached through SharedVar::address).
+template <class Object>
+class MemberVariable {
+public:
+    constexpr MemberVariable() noexcept = default;
+    constexpr MemberVariable(Var Object::*plain) noexcept : plain_(plain) {}
+    constexpr MemberVariable(SharedVar Object::*shared) noexcept : shared_(shared) {}
+
+    double* in(Object& object) const noexcept {
+        return plain_ ? &(object.*plain_).value : (object.*shared_).address();
+    }
+
+private:
+    Var Object::*plain_ = nullptr;
+    SharedVar Object::*shared_ = nullptr;
+};
 
 template <class Object>
 struct NamedVariable {
     const char* name;
-    Var Object::*member;
+    MemberVariable<Object> member;
 };
+
+// Zeroes a variable that another thread may be reading.
+inline void resetVariable(double* slot) noexcept { std::atomic_ref<double>(*slot).store(0.0, std::memory_order_relaxed); }
 
 template <class Object>
 class VariableTable {
@@ -41,17 +63,17 @@ public:
         auto it = std::lower_bound(entries_.begin(), entries_.end(), name,
                                    [](const NamedVariable<Object>& e, std::string_view n) { return std::string_view(e.name) < n; });
         if (it == entries_.end() || std::string_view(it->name) != name) return nullptr;
-        return &(object.*(it->member)).value;
+        return it->member.in(object);
     }
 
     int enumerate(Object& object, Program::EnumerateCallback callback, void* user) const {
         int result = 0;
-        for (const auto& e : entries_) result = callback(e.name, &(object.*(e.member)).value, user);
+        for (const auto& e : entries_) result = callback(e.name, e.member.in(object), user);
         return result;
     }
 
     void resetAll(Object& object) const noexcept {
-        for (const auto& e : entries_) (object.*(e.member)).value = 0.0;
+        for (const auto& e : entries_) resetVariable(e.member.in(object));
     }
 
     constexpr std::size_t size() const noexcept { return entries_.size(); }
@@ -93,7 +115,7 @@ private:
     template <class Object>
     static double* addressOf(const void* entries, std::size_t i, void* object) noexcept {
         const NamedVariable<Object>& e = static_cast<const NamedVariable<Object>*>(entries)[i];
-        return &(static_cast<Object*>(object)->*e.member).value;
+        return e.member.in(*static_cast<Object*>(object));
     }
 
     const void* entries_;
@@ -148,7 +170,7 @@ public:
 
     void resetAll() const noexcept {
         for (const BoundTable& t : tables_)
-            for (std::size_t i = 0; i < t.size(); ++i) *t.address(i) = 0.0;
+            for (std::size_t i = 0; i < t.size(); ++i) resetVariable(t.address(i));
     }
 
     // True when no name appears in two tables (nor twice in one).

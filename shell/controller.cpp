@@ -77,7 +77,7 @@ api::tresult Controller::initialize(api::FUnknown* context) {
     // Slider indexes outside 1..256 name no program variable; such a slider cannot be a parameter.
     std::erase_if(sliderParams_, [](const SliderParam& p) { return p.index() < 1 || p.index() > Program::kSliders; });
     parameters_ = ParameterList(sliderParams_);
-    startTimer();
+    startTimer(hostContext_.get());
     return api::kResultOk;
 }
 
@@ -92,8 +92,8 @@ api::tresult Controller::terminate() {
     return api::kResultOk;
 }
 
-void Controller::startTimer() {
-    runLoop_ = api::Ptr<api::IRunLoop>::query(hostContext_.get());
+void Controller::startTimer(api::FUnknown* runLoopOwner) {
+    runLoop_ = api::Ptr<api::IRunLoop>::query(runLoopOwner);
     if (!runLoop_) {
         // Hosts without a run loop (Windows) run the timer in their UI thread's message loop.
         uiTimer_.start(static_cast<unsigned>(kTimerPeriodMs), [this] { onTimer(); });
@@ -131,6 +131,7 @@ api::tresult Controller::setComponentState(api::IBStream* stream) {
         parameters_.setValue(static_cast<api::ParamID>(s.index), p->toNormalized(s.value));
     }
     if (shared_) syncSlidersToHost(false);
+    announceLatencyChange();
     return api::kResultOk;
 }
 
@@ -225,6 +226,7 @@ api::tresult Controller::setParamNormalized(api::ParamID id, api::ParamValue val
             hostEcho_[id] = {true, programSliderNormalized(*p), v};
     }
     parameters_.setValue(id, v);
+    announceLatencyChange();  // without a timer, a host call is the next chance on the UI thread
     return api::kResultOk;
 }
 
@@ -232,6 +234,11 @@ api::tresult Controller::setComponentHandler(api::IComponentHandler* handler) {
     const auto role = roles_.enter(ThreadRole::ui);
     handler_ = api::Ptr<api::IComponentHandler>::share(handler);
     handler2_ = api::Ptr<api::IComponentHandler2>::query(handler);
+    // Some hosts offer their run loop through the handler rather than the context.
+    if (hostContext_ && !timer_ && handler && api::Ptr<api::IRunLoop>::query(handler)) {
+        stopTimer();
+        startTimer(handler);
+    }
     return api::kResultOk;
 }
 
@@ -262,6 +269,7 @@ api::tresult Controller::disconnect(api::IConnectionPoint* other) {
 api::tresult Controller::notify(api::IMessage* message) {
     const auto role = roles_.enter(ThreadRole::ui);
     if (!message) return api::kInvalidArgument;
+    announceLatencyChange();  // any message shows the UI thread running
     const char* messageId = message->getMessageID();
     if (!messageId || std::strcmp(messageId, kSharedMessageId) != 0) return api::kResultFalse;
     if (const auto id = sharedIdFromMessage(message)) {

@@ -11,9 +11,10 @@
 // work runs in locked sections.
 //
 // The 30 ms timer is registered with the host's run loop (IRunLoop, asked of the context given to
-// initialize), never run on a thread of ours. A host that offers none gets the UI thread's own timer
-// where the platform has one (Windows); elsewhere no timer, and the editor then drives
-// syncSlidersToHost and applyRequestedSnapshot itself.
+// initialize, else of the component handler), never run on a thread of ours. A host that offers
+// none gets the UI thread's own timer where the platform has one (Windows); elsewhere no timer: the
+// editor's frame timer then drives syncSlidersToHost, applyRequestedSnapshot and the latency
+// announcement, and without an editor the host's own UI-thread calls announce a latency change.
 #include <array>
 #include <functional>
 #include <memory>
@@ -70,6 +71,10 @@ public:
     void syncSlidersToHost(bool report);
     // Every 30 ms: a requested snapshot, a latency change, and the sync while no editor is open.
     void onTimer();
+    // Asks the host to restart with the latency changed when the processor published a new latency
+    // since the last announcement. UI thread only: the timer, the editor's frame timer, and host
+    // calls that show the UI thread is running (setParamNormalized, setComponentState, notify).
+    void announceLatencyChange();
     // Edit snapshots around a panel gesture, and the host's undo and redo through "Edit state".
     void refreshCurrentSnapshot();
     void captureEditState();
@@ -105,7 +110,7 @@ private:
         double lastChange = 0.0;
     };
 
-    void startTimer();
+    void startTimer(api::FUnknown* runLoopOwner);
     void stopTimer();
     void resizeEditor(const EditorSize& size);
     void endGesture(int index);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 
 #include "platform/window.h"
@@ -49,6 +50,14 @@ unsigned windowModifiers(api::int16 modifiers) {
     return m;
 }
 
+// to - from, and from + span, without overflowing for any values a host passes.
+int spanOf(api::int32 from, api::int32 to) {
+    return static_cast<int>(std::clamp<std::int64_t>(std::int64_t{to} - from, INT32_MIN, INT32_MAX));
+}
+api::int32 endOf(api::int32 from, int span) {
+    return static_cast<api::int32>(std::clamp<std::int64_t>(std::int64_t{from} + span, INT32_MIN, INT32_MAX));
+}
+
 view::KeyInput keyInput(api::char16 key, api::int16 keyCode, bool down) {
     view::KeyInput input;
     input.down = down;
@@ -64,7 +73,7 @@ view::KeyInput keyInput(api::char16 key, api::int16 keyCode, bool down) {
 
 Editor::Editor(Controller& controller, int width, int height)
     : controller_(api::Ptr<Controller>::share(&controller)) {
-    rect_ = {0, 0, std::max(width, minimumWidth()), std::max(height, minimumHeight())};
+    rect_ = {0, 0, allowedWidth(width), allowedHeight(height)};
 }
 
 Editor::~Editor() {
@@ -80,6 +89,14 @@ int Editor::minimumWidth() const {
 int Editor::minimumHeight() const {
     const int gfxHeight = controller_->shared() ? controller_->shared()->descriptor().gfxHeight : 0;
     return static_cast<int>(std::lround(minimumUnscaled(gfxHeight, 360) * controller_->sizing().hostScale()));
+}
+
+int Editor::allowedWidth(int width) const {
+    return std::clamp(width, minimumWidth(), std::max(controller_->sizing().maximumSize().width, minimumWidth()));
+}
+
+int Editor::allowedHeight(int height) const {
+    return std::clamp(height, minimumHeight(), std::max(controller_->sizing().maximumSize().height, minimumHeight()));
 }
 
 api::tresult Editor::isPlatformTypeSupported(api::FIDString type) {
@@ -135,7 +152,12 @@ api::tresult Editor::getSize(api::ViewRect* size) {
 api::tresult Editor::onSize(api::ViewRect* newSize) {
     const auto role = roles_.enter(ThreadRole::ui);
     if (!newSize) return api::kInvalidArgument;
-    rect_ = *newSize;
+    // A host may insist on more than checkSizeConstraint allowed: the editor stays within its limits
+    // (its window then covers only part of the host's).
+    const EditorSize largest = controller_->sizing().maximumSize();
+    rect_ = {newSize->left, newSize->top,
+             endOf(newSize->left, std::min(spanOf(newSize->left, newSize->right), largest.width)),
+             endOf(newSize->top, std::min(spanOf(newSize->top, newSize->bottom), largest.height))};
     if (view_) view_->setSize(rect_.width(), rect_.height());
     return api::kResultOk;
 }
@@ -153,8 +175,8 @@ api::tresult Editor::canResize() { return api::kResultTrue; }
 api::tresult Editor::checkSizeConstraint(api::ViewRect* rect) {
     const auto role = roles_.enter(ThreadRole::ui);
     if (!rect) return api::kInvalidArgument;
-    rect->right = std::max(rect->right, rect->left + minimumWidth());
-    rect->bottom = std::max(rect->bottom, rect->top + minimumHeight());
+    rect->right = endOf(rect->left, allowedWidth(spanOf(rect->left, rect->right)));
+    rect->bottom = endOf(rect->top, allowedHeight(spanOf(rect->top, rect->bottom)));
     return api::kResultOk;
 }
 
@@ -173,7 +195,7 @@ api::tresult Editor::setContentScaleFactor(ScaleFactor factor) {
 void Editor::resizeEditor(int width, int height) { requestSize(width, height); }
 
 void Editor::requestSize(int width, int height) {
-    api::ViewRect r{0, 0, std::max(width, minimumWidth()), std::max(height, minimumHeight())};
+    api::ViewRect r{0, 0, allowedWidth(width), allowedHeight(height)};
     if (plugFrame_ && plugFrame_->resizeView(this, &r) == api::kResultTrue) return;
     onSize(&r);
 }

@@ -45,6 +45,9 @@ public:
     // The smallest size at the controller's host scale.
     int minimumWidth() const;
     int minimumHeight() const;
+    // A width or height held between the smallest and the largest size (EditorSizing::maximumSize).
+    int allowedWidth(int width) const;
+    int allowedHeight(int height) const;
     double contentScale() const noexcept { return contentScale_; }
     View* view() const noexcept { return view_.get(); }
 

@@ -106,6 +106,8 @@ void View::setSize(int width, int height) {
 void View::onTimer() {
     if (window_) window_->processQueuedEvents();  // read already, so the run loop will not report them
     core_->tick();
+    // A host without a run loop of its own for the controller hears of latency changes from here.
+    controller_.announceLatencyChange();
     if (dirty_) draw();
 }
 
@@ -116,6 +118,9 @@ void View::onEvents() {
 
 void View::draw() {
     dirty_ = false;
+    // Scaled pixels of a larger window than now: their memory goes back.
+    if (scaled_.capacity() > 2 * static_cast<std::size_t>(window_->width()) * static_cast<std::size_t>(window_->height()))
+        std::vector<std::uint32_t>().swap(scaled_);
     const double start = platform::preciseSeconds();
     const int ww = window_->width(), wh = window_->height();
     pixel::Surface fb = core_->framebuffer();
@@ -159,7 +164,8 @@ void View::onWindowEvent(const platform::WindowEvent& e) {
     // Focus moves with the pointer on many X desktops; losing it cancels nothing.
     case Type::focusOut:
     case Type::focusIn:
-    case Type::close: break;
+    case Type::close:
+    case Type::destroyed: break;  // the window shows nothing more; the host removes the editor
     }
 }
 

@@ -124,9 +124,14 @@ void Controller::finishGroupEditWhenIdle() {
 void Controller::onTimer() {
     const auto role = roles_.enter(ThreadRole::ui);
     applyRequestedSnapshot();
+    announceLatencyChange();
+    if (!editor_) syncSlidersToHost(false);
+}
+
+void Controller::announceLatencyChange() {
+    const auto role = roles_.enter(ThreadRole::ui);
     // The flag stays set until a handler can hear about it.
     if (shared_ && handler_ && shared_->latencyChanged.exchange(false)) restartComponent(api::kLatencyChanged);
-    if (!editor_) syncSlidersToHost(false);
 }
 
 void Controller::editorDetached(EditorLink* editor) {

@@ -4,6 +4,7 @@
 #include <utility>
 #include <vector>
 
+#include "runtime/immortal.h"
 #include "shell/factory.h"
 
 namespace jsfx::vst3 {
@@ -18,9 +19,10 @@ struct ModuleState {
     PluginFactory* factory = nullptr;
 };
 
+// Never destroyed: a host may enter or leave the module from its own exit handlers.
 ModuleState& state() {
-    static ModuleState s;
-    return s;
+    static Immortal<ModuleState> s;
+    return s.get();
 }
 
 }  // namespace

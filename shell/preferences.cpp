@@ -131,6 +131,13 @@ int EditorSizing::effectiveBaseHeight() const noexcept {
     return descriptor_.gfxHeight > 0 ? descriptor_.gfxHeight : kFallbackHeight;
 }
 
+EditorSize EditorSizing::maximumSize() const noexcept {
+    const auto largest = [](int base) {
+        return std::min(nearestInt(base * kMaxUiScale * kMaxHostScale), kMaxEditorSide);
+    };
+    return {largest(effectiveBaseWidth()), largest(effectiveBaseHeight())};
+}
+
 EditorSize EditorSizing::sizeAt(double scale) const noexcept {
     return {nearestInt(effectiveBaseWidth() * scale * hostScale_), nearestInt(effectiveBaseHeight() * scale * hostScale_)};
 }

@@ -21,6 +21,10 @@ inline constexpr double kMinUiScale = 0.5;
 inline constexpr double kMaxUiScale = 2.0;
 // Smallest base width or height a program may ask for.
 inline constexpr int kMinBaseSize = 100;
+// The largest display scale a host may give (content scale factor).
+inline constexpr double kMaxHostScale = 4.0;
+// No editor side is ever larger, whatever the base size: an 8K display's width, with room.
+inline constexpr int kMaxEditorSide = 8192;
 
 // The description cut before " v<digit>" or " (", with "/", ":" and "\" made "_"; "plugin" when
 // nothing is left. "KORVANTE (by Ostrel)" gives "KORVANTE".
@@ -66,6 +70,10 @@ public:
     void setHostScale(double scale) noexcept;
     int effectiveBaseWidth() const noexcept;
     int effectiveBaseHeight() const noexcept;
+    // The largest editor: the base size at the largest zoom and the largest display scale, at most
+    // kMaxEditorSide. Larger requests (a host's onSize, a command line) are held to it, so the
+    // framebuffer and window images stay bounded.
+    EditorSize maximumSize() const noexcept;
     const std::filesystem::path& scaleFile() const noexcept { return scaleFile_; }
 
 private:

@@ -1,6 +1,7 @@
 #include "shell/shared.h"
 
 #include "gfx/gfx.h"
+#include "runtime/immortal.h"
 
 namespace jsfx::vst3 {
 
@@ -12,9 +13,10 @@ struct Registry {
     std::int64_t nextId = 1;
 };
 
+// Processors unregister in their destructors, which hosts may run after exit() has begun.
 Registry& registry() {
-    static Registry r;
-    return r;
+    static Immortal<Registry> r;
+    return r.get();
 }
 
 }  // namespace

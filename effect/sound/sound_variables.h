@@ -1,23 +1,29 @@
 #pragma once
 // The sound's program variables: the globals of the block and sample sections, the views of its
-// global buffers and the instance record of one channel. The audio thread owns all of them. Every
+// global buffers and the instance record of one channel. The audio thread owns all of them; the
+// few the panel reads on the UI thread (tuner, sounding ratio, lock lamp) are SharedVars, which are
+// only ever stored and loaded atomically (runtime/shared_variable.h). Every
 // variable is listed by name in the program's name tables (effect/program/named_variables.cpp);
 // channel fields are named "left." or "right." followed by the field name. The buffers' base
 // variables and the views are bound from the program's buffer table (effect/program/buffer_table.h).
 #include "effect/sound/slots.h"
 #include "runtime/number.h"
+#include "runtime/shared_variable.h"
 
 namespace korvante {
 
+using jsfx::SharedVar;
 using jsfx::Var;
 
 struct SoundVariables {
     // Copies of sliders 1 to 6, taken at the start of every block.
     Var pitch, step, mode, octv, eng, on_;
     // Retune, ratios and the octave law.
-    Var semi_t, rr, rr2, oct_on, main_sh, wet_g, dry_g, mixv;
+    Var semi_t, rr2, oct_on, main_sh, wet_g, dry_g, mixv;
+    SharedVar rr;  // the panel shows the sounding note from it
     // Harmonizer switches and levels.
-    Var h_on, h_run, h_lvl, h_wide, h_lock, harmony_mix;
+    Var h_on, h_run, h_lvl, h_wide, harmony_mix;
+    SharedVar h_lock;  // the panel's LOCK lamp
     // Output blend targets and ramps.
     Var main_target, main_gain, harmony_target, harmony_gain, blend_ready, blend_step;
     // Engine, fades, footswitch and latency.
@@ -70,7 +76,8 @@ struct Channel {
     // frame map count and read entry, cleared position.
     Var spos, s_n, scnt, sframe, sw_pos, nfc, fci0, sclr;
     // Tuner.
-    Var tdc, tpos, thc, tun_on, tun_f, tun_miss;
+    Var tdc, tpos, thc, tun_miss;
+    SharedVar tun_on, tun_f;  // the panel's tuner display
     // Followed note and bin limits of the peak search and analysis.
     Var h_have, h_n, kps, ka;
 

@@ -35,6 +35,8 @@ bool Bitmap::resize(int width, int height) noexcept {
     if (width == width_ && height == height_) return true;
     try {
         pixels_.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
+        // A bitmap that shrank (a window made smaller) gives its memory back.
+        if (pixels_.capacity() > 2 * pixels_.size()) pixels_.shrink_to_fit();
     } catch (const std::bad_alloc&) {
         pixels_.clear();
         pixels_.shrink_to_fit();

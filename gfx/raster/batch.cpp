@@ -81,6 +81,7 @@ bool Batch::layOut(int width, int height) noexcept {
     try {
         const std::size_t stride = static_cast<std::size_t>(width) + 3;
         cells_.assign(stride * static_cast<std::size_t>(height), 0.0f);
+        if (cells_.capacity() > 2 * cells_.size()) cells_.shrink_to_fit();  // a smaller window: memory back
         rowStart_.assign(static_cast<std::size_t>(height), 0);
         rowEnd_.assign(static_cast<std::size_t>(height), -1);
     } catch (const std::bad_alloc&) {

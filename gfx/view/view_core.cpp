@@ -176,6 +176,7 @@ bool ViewCore::detectChange() {
         copyWidth_ = std::max(fb.width, 0);
         copyHeight_ = std::max(fb.height, 0);
         pixelCopy_.assign(static_cast<std::size_t>(copyWidth_) * static_cast<std::size_t>(copyHeight_), 0);
+        if (pixelCopy_.capacity() > 2 * pixelCopy_.size()) pixelCopy_.shrink_to_fit();  // a smaller window
         changed = true;
         if (fb.empty()) return true;
     }

@@ -15,8 +15,10 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <vector>
 
+#include "platform/posix/xembed.h"
 #include "platform/window.h"
 
 namespace platform {
@@ -85,6 +87,8 @@ public:
         if (topLevel) {
             deleteAtom_ = XInternAtom(display_, "WM_DELETE_WINDOW", False);
             XSetWMProtocols(display_, window_, &deleteAtom_, 1);
+        } else {
+            xembed_.emplace(display_, window_);  // mapped by us too, for hosts that only reparent
         }
         useShm_ = XShmQueryExtension(display_) && std::getenv("KORVANTE_NO_SHM") == nullptr;
         XMapWindow(display_, window_);
@@ -172,7 +176,8 @@ public:
     }
 
     void takeFocus() override {
-        if (destroyed_) return;
+        // An embedder keeps the keyboard and forwards keys; it is asked instead.
+        if (destroyed_ || (xembed_ && xembed_->requestFocus(lastTime_))) return;
         XSetInputFocus(display_, window_, RevertToParent, CurrentTime);
         XFlush(display_);
     }
@@ -264,6 +269,7 @@ private:
             break;
         case ButtonPress:
         case ButtonRelease: {
+            lastTime_ = event.xbutton.time;
             modifiers_ = modifiersOf(event.xbutton.state);
             e.x = event.xbutton.x;
             e.y = event.xbutton.y;
@@ -292,6 +298,7 @@ private:
             break;
         case KeyPress:
         case KeyRelease: {
+            lastTime_ = event.xkey.time;
             // Modifier state after this key: Shift pressed now counts as held.
             modifiers_ = modifiersOf(event.xkey.state);
             char text[16];
@@ -312,11 +319,23 @@ private:
             break;
         }
         case DestroyNotify:
-            if (event.xdestroywindow.window == window_) destroyed_ = true;
-            return;
+            if (event.xdestroywindow.window != window_) return;
+            destroyed_ = true;
+            e.type = WindowEvent::Type::destroyed;
+            break;
         case FocusIn: e.type = WindowEvent::Type::focusIn; break;
         case FocusOut: e.type = WindowEvent::Type::focusOut; break;
+        case ReparentNotify:
+            if (xembed_ && xembed_->handle(event) == xembed::Effect::focusOut) e.type = WindowEvent::Type::focusOut;
+            else return;
+            break;
         case ClientMessage:
+            if (xembed_) {
+                const xembed::Effect effect = xembed_->handle(event);
+                if (effect == xembed::Effect::none) return;
+                e.type = effect == xembed::Effect::focusIn ? WindowEvent::Type::focusIn : WindowEvent::Type::focusOut;
+                break;
+            }
             if (deleteAtom_ == None || static_cast<Atom>(event.xclient.data.l[0]) != deleteAtom_) return;
             e.type = WindowEvent::Type::close;
             break;
@@ -336,6 +355,8 @@ private:
     bool destroyed_ = false;
     unsigned modifiers_ = 0;
     Atom deleteAtom_ = None;
+    std::optional<xembed::Client> xembed_;  // child windows
+    Time lastTime_ = CurrentTime;           // of the last input event, for focus requests
     bool useShm_ = false;
     bool shmImage_ = false;
     XShmSegmentInfo shm_{};

@@ -9,8 +9,9 @@ namespace platform {
 namespace {
 
 // Thread timers carry no user pointer: the id finds the timer. Timers belong to the UI thread that
-// started them, so the table is that thread's own.
-thread_local std::map<UINT_PTR, UiTimer*> timers;
+// started them, so the table is that thread's own. It is never destroyed: a host may destroy a
+// controller (whose timer stops here) after the thread's own destructors have run, during exit.
+thread_local std::map<UINT_PTR, UiTimer*>& timers = *new std::map<UINT_PTR, UiTimer*>;
 
 void CALLBACK timerProc(HWND, UINT, UINT_PTR id, DWORD) {
     auto it = timers.find(id);

@@ -7,13 +7,22 @@
 #include <cmath>
 #include <set>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "effect/program/buffer_table.h"
+#include "runtime/shared_variable.h"
 #include "sound_rig.h"
 
 namespace korvante::test {
 namespace {
+
+// What the panel reads on the UI thread while the sound writes it can only be stored and loaded
+// atomically (a plain store there would race the panel's reads).
+static_assert(std::is_same_v<decltype(SoundVariables::rr), jsfx::SharedVar>);
+static_assert(std::is_same_v<decltype(SoundVariables::h_lock), jsfx::SharedVar>);
+static_assert(std::is_same_v<decltype(Channel::tun_on), jsfx::SharedVar>);
+static_assert(std::is_same_v<decltype(Channel::tun_f), jsfx::SharedVar>);
 
 const char* const kSoundVariables[] = {
     "pitch", "step", "mode", "octv", "eng", "on_", "semi_t", "rr", "rr2", "oct_on", "main_sh", "wet_g", "dry_g",
@@ -78,7 +87,7 @@ TEST(NamedVariables, ThePanelsVariablesShareTheProgramsNames) {
     EXPECT_EQ(sc->second, &p.panel.sc.value);
     EXPECT_EQ(p.lookup("sc"), &p.panel.sc.value);
     EXPECT_EQ(p.lookup("tun_f"), &p.panel.tun_f.value);  // the panel's, not a channel's field
-    EXPECT_EQ(p.lookup("right.tun_f"), &p.right.tun_f.value);
+    EXPECT_EQ(p.lookup("right.tun_f"), p.right.tun_f.address());
 }
 
 TEST(NamedVariables, ResetClearsThemAll) {

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 #include "effect/program/sliders.h"
 #include "fake_host.h"
@@ -375,6 +376,43 @@ TEST(ControllerTimer, ARestoreAsksForALatencyRestartOnlyWhenTheLatencyChanges) {
         loop->fire();
         EXPECT_EQ(latencyRestarts(*i.handler.get()), c.latencyChanges ? 1 : 0) << "engine " << c.engine;
         EXPECT_EQ(i.processor->getLatencySamples() != ld, c.engine == 3) << "engine " << c.engine;
+    }
+}
+
+TEST(ControllerTimer, WithoutARunLoopTheHostsNextUiCallHearsOfALatencyChange) {
+    // A host that offers no run loop at all (and no editor is open): the restart waits for the
+    // host's next call on the UI thread; the audio thread never calls the host.
+    Instance i(moduleInfo());
+    api::ProcessSetup setup{api::kRealtime, api::kSample32, 256, 48000};
+    i.processor->setupProcessing(setup);
+    i.processor->setActive(true);
+    runAudio(i, 4800);
+    i.handler->take();
+    const api::uint32 ld = i.processor->getLatencySamples();
+    const struct {
+        const char* call;
+        std::function<void()> make;
+    } calls[] = {
+        {"setParamNormalized", [&] { i.controller->setParamNormalized(1, 0.5); }},
+        {"setComponentState", [&] { i.loadControllerState(i.saveState()); }},
+        {"notify", [&] {
+             // A message that is not ours still shows the UI thread running.
+             auto message = api::Ptr<api::IMessage>::adopt(new api::Message);
+             message->setMessageID("other");
+             i.controller->notify(message.get());
+         }},
+    };
+    double engine = 0;
+    for (const auto& c : calls) {
+        engine = engine == 3 ? 0 : 3;  // Studio's latency differs from LD's
+        i.slider(korvante::kEngine) = engine;
+        runAudio(i, 4800);  // the switch fades out and in over 24 ms
+        ASSERT_EQ(i.processor->getLatencySamples() != ld, engine == 3) << c.call;
+        EXPECT_EQ(latencyRestarts(*i.handler.get()), 0) << "nothing heard before " << c.call;
+        c.make();
+        EXPECT_EQ(latencyRestarts(*i.handler.get()), 1) << c.call;
+        c.make();
+        EXPECT_EQ(latencyRestarts(*i.handler.get()), 0) << "announced once: " << c.call;
     }
 }
 

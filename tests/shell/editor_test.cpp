@@ -84,13 +84,40 @@ TEST(Editor, OpensAtTheBaseSizeAndRaisesSizesBelowTheMinimum) {
         api::ViewRect in;
         EditorSize out;
     };
-    for (const Case c : {Case{{0, 0, 10, 10}, {50, 50}}, Case{{0, 0, 900, 40}, {900, 50}},
+    for (const Case c : {Case{{0, 0, 10, 10}, {50, 50}}, Case{{0, 0, 700, 40}, {700, 50}},
                          Case{{5, 5, 6, 700}, {50, 695}}}) {
         api::ViewRect r = c.in;
         EXPECT_EQ(rig.view->checkSizeConstraint(&r), api::kResultOk);
         EXPECT_EQ(r.left, c.in.left);
         EXPECT_EQ((EditorSize{r.width(), r.height()}), c.out);
     }
+}
+
+TEST(Editor, SizesAreHeldToTheLargestZoomAtTheLargestDisplayScale) {
+    EditorRig rig;
+    // The probe's base is 100 x 100: at most twice that (zoom) at four times (display scale).
+    EXPECT_EQ(rig.instance.controller->sizing().maximumSize(), (EditorSize{800, 800}));
+    struct Case {
+        api::ViewRect in;
+        EditorSize out;
+    };
+    for (const Case c : {Case{{0, 0, 99999, 99999}, {800, 800}}, Case{{0, 0, INT32_MAX, 10}, {800, 50}},
+                         Case{{-5, 7, 2000, 300}, {800, 293}}, Case{{INT32_MIN, 0, INT32_MAX, 100}, {800, 100}}}) {
+        api::ViewRect r = c.in;
+        EXPECT_EQ(rig.view->checkSizeConstraint(&r), api::kResultOk);
+        EXPECT_EQ((EditorSize{r.width(), r.height()}), c.out) << c.in.right;
+    }
+    // A host that sets a larger size anyway: the editor keeps to its largest.
+    api::ViewRect huge{0, 0, 99999, 99999};
+    rig.view->onSize(&huge);
+    EXPECT_EQ(rig.size(), (EditorSize{800, 800}));
+    // So does an editor opened at a size remembered from elsewhere.
+    rig.view->removed();
+    rig.instance.controller->sizing().rememberEditorSize({99999, 5000});
+    auto next = api::Ptr<api::IPlugView>::adopt(rig.instance.controller->createView("editor"));
+    api::ViewRect size{};
+    next->getSize(&size);
+    EXPECT_EQ((EditorSize{size.width(), size.height()}), (EditorSize{800, 800}));
 }
 
 TEST(Editor, ContentScaleIsLimitedToOneToFourAndResizesThroughTheHost) {
