@@ -76,8 +76,13 @@ wait_for() {
   echo "  (waited in vain for '$1')"
   return 1
 }
-click_at() { xdotool mousemove --sync "$((${origin%,*} + $1))" "$((${origin#*,} + $2))" click "$3"; }
-move_to() { xdotool mousemove --sync "$((${origin%,*} + $1))" "$((${origin#*,} + $2))"; }
+# Every move reaches the window as motion, one pixel beside the spot first: Wine (with no window
+# manager) holds back a press into a new window until the pointer has moved in it.
+move_to() {
+  local x=$((${origin%,*} + $1)) y=$((${origin#*,} + $2))
+  xdotool mousemove --sync "$((x + 1))" "$y" mousemove --sync "$x" "$y"
+}
+click_at() { move_to "$1" "$2"; xdotool click "$3"; }
 
 # The panel played (the Linux end-to-end test's input): PITCH at (228, 279) dragged 45 pixels right
 # in five steps, each waiting for a frame that saw it, then the footswitch (229, 555) clicked.
@@ -162,7 +167,7 @@ click_at 50 50 3
 sleep 0.5  # the menu's window appears
 move_to 120 88
 sleep 0.3
-import -window root -crop 640x520+0+0 "$work/menu-windows.png"
+import -window root -crop "640x520+${origin%,*}+${origin#*,}" "$work/menu-windows.png"
 click_at 259 110 1
 check "a submenu's item chosen with the pointer comes back" wait_for "perform 5 Menu = 3" "$work/probe.txt"
 click_at 50 50 3

@@ -19,7 +19,7 @@ using Type = WindowEvent::Type;
 class Win32Window : public testing::Test {
 protected:
     void SetUp() override {
-        host_ = Window::createTopLevel("host", 200, 150, [](const WindowEvent&) {});
+        host_ = nativeWindowSystem().createTopLevel("host", 200, 150, [](const WindowEvent&) {});
         if (!host_) GTEST_SKIP() << "no display for windows";
         child_ = nativeWindowSystem().createChild(host_->nativeHandle(), 160, 120,
                                                   [this](const WindowEvent& e) { events_.push_back(e); });
