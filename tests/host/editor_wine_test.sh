@@ -70,9 +70,11 @@ pixel_at() {
     grep -o '#[0-9A-F]\{6\}' | head -1
 }
 shot() { import -window root -crop "$1+${origin%,*}+${origin#*,}" -depth 8 "$2"; }
+# An output file's lines without the carriage returns of Windows text output.
+lines_of() { tr -d '\r' <"$1"; }
 # Waits up to 30 s for a line in the output.
 wait_for() {
-  for _ in $(seq 300); do grep -qxF "$1" "$2" && return 0; sleep 0.1; done
+  for _ in $(seq 300); do lines_of "$2" | grep -qxF "$1" && return 0; sleep 0.1; done
   echo "  (waited in vain for '$1')"
   return 1
 }
@@ -94,7 +96,7 @@ play_panel() {  # play_panel windows|linux OUTPUT
   wait_for "begin 1 Pitch" "$out"
   for x in 237 246 255 264 273; do
     local lines
-    lines=$(wc -l <"$out")
+    lines=$(wc -l <"$out")  # counts line ends, with or without carriage returns
     move_to "$x" 279
     # A frame saw the move when a perform line follows (the first steps may round to the same value).
     for _ in $(seq 20); do [ "$(wc -l <"$out")" -gt "$lines" ] && break; sleep 0.05; done
@@ -108,7 +110,7 @@ play_panel() {  # play_panel windows|linux OUTPUT
   stop_editor
 }
 # The gestures without the drag's intermediate values, which depend on how frames fell.
-gestures() { awk '/^perform 1 Pitch/ {last = $0; next} {if (last != "") print last; last = ""; print}' "$1"; }
+gestures() { lines_of "$1" | awk '/^perform 1 Pitch/ {last = $0; next} {if (last != "") print last; last = ""; print}'; }
 
 bundle="$dir/KORVANTE.vst3"
 probe="$dir/tests/korvante_editor_probe.vst3"
@@ -121,9 +123,9 @@ check "the Windows editor closes cleanly" test "$rc" = 0
 
 play_panel windows "$work/edits-windows.txt" KORVANTE.vst3
 check "the drag on PITCH is one gesture ending at 4 semitones" \
-  test "$(grep -E '^(begin|end) 1 |^perform 1 ' "$work/edits-windows.txt" | tail -2 | head -1)" = "perform 1 Pitch = 4.00"
+  test "$(lines_of "$work/edits-windows.txt" | grep -E '^(begin|end) 1 |^perform 1 ' | tail -2 | head -1)" = "perform 1 Pitch = 4.00"
 check "the footswitch is one gesture turning the effect off" \
-  test "$(grep -E '^(begin|perform|end) 6 ' "$work/edits-windows.txt" | tr '\n' '|')" = "begin 6 On|perform 6 On = Off|end 6 On|"
+  test "$(lines_of "$work/edits-windows.txt" | grep -E '^(begin|perform|end) 6 ' | tr '\n' '|')" = "begin 6 On|perform 6 On = Off|end 6 On|"
 
 if [ -n "$linux_dir" ] && [ -x "$linux_dir/korvante" ]; then
   play_panel linux "$work/edits-linux.txt" "$linux_dir/KORVANTE.vst3"
@@ -184,7 +186,7 @@ check "the probe's editor closes cleanly" test "$rc" = 0
 # Fifty openings and closings in one process: no window of the UI thread and no timer left.
 start_editor windows "$work/cycles.txt" --module "$probe" --cycles 50
 for _ in $(seq 600); do grep -q "^cycles" "$work/cycles.txt" && break; sleep 0.1; done
-line=$(grep "^cycles" "$work/cycles.txt")
+line=$(lines_of "$work/cycles.txt" | grep "^cycles")
 echo "  $line"
 check "no run-loop registration is left" grep -q "^cycles 50, run loop handlers left 0," <<<"$line"
 check "no window is left" grep -qE ", windows ([0-9]+) -> \\1," <<<"$line"
