@@ -14,7 +14,8 @@ struct UiCensus {
 };
 
 UiCensus takeUiCensus();
-// Timer messages that reach the UI thread within `milliseconds` while nothing should be ticking.
+// Timer messages that reach the UI thread within `milliseconds` while nothing should be ticking,
+// leaving out the system's own timers (procedures in the system folder's modules).
 int strayTimerTicks(int milliseconds);
 // ", windows 2 -> 2, ..." for the cycles report; empty where the census knows nothing.
 std::string describeCensus(const UiCensus& before, const UiCensus& after, int strayTicks);
