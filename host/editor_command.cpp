@@ -170,15 +170,17 @@ int editorCommand(const Arguments& arguments) {
     std::signal(SIGINT, requestStop);
     std::signal(SIGTERM, requestStop);
     const UiCensus before = takeUiCensus();
+    // The controller's own timer ticks before any editor opens, too.
+    const int ticksBefore = options.cycles > 0 ? timerTicks(200) : 0;
     for (int i = 0; i < options.cycles && !stopRequested; ++i) {
         OpenEditor cycle(controller, *window, *frame.get(), options);
         if (!cycle) return fail("the plug-in has no editor");
         for (int round = 0; round < 3; ++round) runLoop->runOnce();
     }
     if (options.cycles > 0) {
-        const int strayTicks = strayTimerTicks(200);
+        const int ticksAfter = timerTicks(200);
         std::printf("cycles %d, run loop handlers left %zu%s\n", options.cycles, runLoop->handlerCount(),
-                    describeCensus(before, takeUiCensus(), strayTicks).c_str());
+                    describeCensus(before, takeUiCensus(), ticksBefore, ticksAfter).c_str());
         std::fflush(stdout);
     }
     {

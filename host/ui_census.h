@@ -14,10 +14,10 @@ struct UiCensus {
 };
 
 UiCensus takeUiCensus();
-// Timer messages that reach the UI thread within `milliseconds` while nothing should be ticking,
-// leaving out the system's own timers (procedures in the system folder's modules).
-int strayTimerTicks(int milliseconds);
-// ", windows 2 -> 2, ..." for the cycles report; empty where the census knows nothing.
-std::string describeCensus(const UiCensus& before, const UiCensus& after, int strayTicks);
+// Timer messages that reach the UI thread within `milliseconds` (the plug-in's controller keeps a
+// timer of its own: compare before and after the editor's openings).
+int timerTicks(int milliseconds);
+// ", windows 2 -> 2, timer ticks 7 -> 7, ..." for the cycles report; empty where the census knows nothing.
+std::string describeCensus(const UiCensus& before, const UiCensus& after, int ticksBefore, int ticksAfter);
 
 }  // namespace korvante::host

@@ -3,7 +3,7 @@
 namespace korvante::host {
 
 UiCensus takeUiCensus() { return {}; }
-int strayTimerTicks(int) { return 0; }
-std::string describeCensus(const UiCensus&, const UiCensus&, int) { return {}; }
+int timerTicks(int) { return 0; }
+std::string describeCensus(const UiCensus&, const UiCensus&, int, int) { return {}; }
 
 }  // namespace korvante::host

@@ -16,21 +16,6 @@ BOOL CALLBACK countWithChildren(HWND hwnd, LPARAM count) {
     return TRUE;
 }
 
-// A timer message without a procedure, or whose procedure lies in a module of the system folder:
-// the system's own timer on the thread (Wine keeps one), not a frame timer a plug-in left behind (those
-// are thread timers with a procedure in the plug-in).
-bool isSystemTimer(const MSG& msg) {
-    if (msg.lParam == 0) return true;
-    HMODULE module = nullptr;
-    if (!GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
-                            reinterpret_cast<LPCWSTR>(msg.lParam), &module))
-        return false;
-    wchar_t path[MAX_PATH], system[MAX_PATH];
-    const UINT length = GetSystemDirectoryW(system, MAX_PATH);
-    if (!GetModuleFileNameW(module, path, MAX_PATH) || length == 0) return false;
-    return CompareStringOrdinal(path, static_cast<int>(length), system, static_cast<int>(length), TRUE) == CSTR_EQUAL;
-}
-
 }  // namespace
 
 UiCensus takeUiCensus() {
@@ -45,25 +30,23 @@ UiCensus takeUiCensus() {
     return c;
 }
 
-int strayTimerTicks(int milliseconds) {
+int timerTicks(int milliseconds) {
     int ticks = 0;
     const DWORD until = GetTickCount() + static_cast<DWORD>(milliseconds);
     MSG msg;
     while (static_cast<LONG>(until - GetTickCount()) > 0) {
         MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_TIMER | QS_POSTMESSAGE);
-        while (PeekMessageW(&msg, nullptr, WM_TIMER, WM_TIMER, PM_REMOVE)) {
-            if (!isSystemTimer(msg)) ++ticks;
-        }
+        while (PeekMessageW(&msg, nullptr, WM_TIMER, WM_TIMER, PM_REMOVE)) ++ticks;
     }
     return ticks;
 }
 
-std::string describeCensus(const UiCensus& before, const UiCensus& after, int strayTicks) {
+std::string describeCensus(const UiCensus& before, const UiCensus& after, int ticksBefore, int ticksAfter) {
     auto count = [](long n) { return n < 0 ? std::string("?") : std::to_string(n); };
-    return ", windows " + std::to_string(before.windows) + " -> " + std::to_string(after.windows) +
-           ", timer ticks " + std::to_string(strayTicks) + ", gdi objects " + count(before.gdiObjects) + " -> " +
-           count(after.gdiObjects) + ", user objects " + count(before.userObjects) + " -> " +
-           count(after.userObjects);
+    return ", windows " + std::to_string(before.windows) + " -> " + std::to_string(after.windows) + ", timer ticks " +
+           std::to_string(ticksBefore) + " -> " + std::to_string(ticksAfter) + ", gdi objects " +
+           count(before.gdiObjects) + " -> " + count(after.gdiObjects) + ", user objects " +
+           count(before.userObjects) + " -> " + count(after.userObjects);
 }
 
 }  // namespace korvante::host

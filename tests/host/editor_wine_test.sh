@@ -190,7 +190,10 @@ line=$(lines_of "$work/cycles.txt" | grep "^cycles")
 echo "  $line"
 check "no run-loop registration is left" grep -q "^cycles 50, run loop handlers left 0," <<<"$line"
 check "no window is left" grep -qE ", windows ([0-9]+) -> \\1," <<<"$line"
-check "no timer is left ticking" grep -q ", timer ticks 0," <<<"$line"
+# The controller's 30 ms timer ticks throughout; a frame timer left behind would add about 12 ticks
+# in the 200 ms counted.
+read -r ticks_before ticks_after <<<"$(sed -E 's/.*timer ticks ([0-9]+) -> ([0-9]+).*/\1 \2/' <<<"$line")"
+check "no timer is left ticking (ticks $ticks_before -> $ticks_after in 200 ms)" test "$ticks_after" -le $((ticks_before + 3))
 stop_editor
 
 [ "$failures" = 0 ]
