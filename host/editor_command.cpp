@@ -1,7 +1,7 @@
-// korvante editor: a window that plays the host for the plug-in's editor, as a Linux DAW does: its
-// own run loop (IRunLoop), a plug frame that resizes the window, a component handler, and optionally
-// audio flowing through the processor. Closing the window, its destruction by another client, or
-// SIGINT/SIGTERM ends it cleanly.
+// korvante editor: a window that plays the host for the plug-in's editor, as a DAW does: its own run
+// loop (on Linux offered to the plug-in as IRunLoop; on Windows the thread's message loop), a plug
+// frame that resizes the window, a component handler, and optionally audio flowing through the
+// processor. Closing the window, its destruction by another client, or SIGINT/SIGTERM ends it cleanly.
 #include <charconv>
 #include <csignal>
 #include <cstdio>
@@ -14,6 +14,7 @@
 #include "host/live_input.h"
 #include "host/plugin.h"
 #include "host/state_file.h"
+#include "host/ui_census.h"
 #include "platform/paths.h"
 #include "platform/window.h"
 
@@ -87,9 +88,9 @@ public:
         : window_(window) {
         view_ = vst3abi::Ptr<vst3abi::IPlugView>::adopt(controller.createView("editor"));
         if (!view_) return;
-        if (options.scale > 0)
-            if (auto scaling = vst3abi::Ptr<vst3abi::IPlugViewContentScaleSupport>::query(view_.get()))
-                scaling->setContentScaleFactor(static_cast<float>(options.scale));
+        // The display's own scale (a Windows monitor's DPI) unless one was given.
+        const double scale = options.scale > 0 ? options.scale : window.displayScale();
+        if (options.scale > 0 || scale != 1) rescale(scale);
         view_->setFrame(&frame);
         vst3abi::ViewRect rect{};
         view_->getSize(&rect);
@@ -110,6 +111,12 @@ public:
         view_->setFrame(nullptr);
     }
     explicit operator bool() const { return static_cast<bool>(view_); }
+
+    // The content scale, as hosts hand a monitor's scale to the plug-in; the editor resizes itself.
+    void rescale(double scale) {
+        if (auto scaling = vst3abi::Ptr<vst3abi::IPlugViewContentScaleSupport>::query(view_.get()))
+            scaling->setContentScaleFactor(static_cast<float>(scale));
+    }
 
     // The host window was resized by the user: the editor follows within its constraints.
     void hostResized(int width, int height) {
@@ -163,6 +170,8 @@ int editorCommand(const Arguments& arguments) {
         if (e.type == platform::WindowEvent::Type::close || e.type == platform::WindowEvent::Type::destroyed)
             closed = true;
         if (e.type == platform::WindowEvent::Type::configure && current) current->hostResized(e.width, e.height);
+        if (e.type == platform::WindowEvent::Type::scaleChanged && current && !(options.scale > 0))
+            current->rescale(e.scale);
     });
     if (!window) return fail("cannot open a window (is DISPLAY set?)");
     auto runLoop = vst3abi::Ptr<EditorRunLoop>::adopt(new EditorRunLoop);
@@ -171,13 +180,18 @@ int editorCommand(const Arguments& arguments) {
 
     std::signal(SIGINT, requestStop);
     std::signal(SIGTERM, requestStop);
+    const UiCensus before = takeUiCensus();
+    // The controller's own timer ticks before any editor opens, too.
+    const int ticksBefore = options.cycles > 0 ? timerTicks(200) : 0;
     for (int i = 0; i < options.cycles && !stopRequested; ++i) {
         OpenEditor cycle(controller, *window, *frame.get(), options);
         if (!cycle) return fail("the plug-in has no editor");
         for (int round = 0; round < 3; ++round) runLoop->runOnce();
     }
     if (options.cycles > 0) {
-        std::printf("cycles %d, run loop handlers left %zu\n", options.cycles, runLoop->handlerCount());
+        const int ticksAfter = timerTicks(200);
+        std::printf("cycles %d, run loop handlers left %zu%s\n", options.cycles, runLoop->handlerCount(),
+                    describeCensus(before, takeUiCensus(), ticksBefore, ticksAfter).c_str());
         std::fflush(stdout);
     }
     {

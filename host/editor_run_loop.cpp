@@ -52,25 +52,7 @@ void EditorRunLoop::runOnce() {
     const double start = nowMs();
     for (const Timer& t : timers_) wait = std::min(wait, t.dueMs + (t.periodMs > fastest ? fastest : 0) - start);
 
-    polled_.clear();
-    owners_.clear();
-    for (const Watched& w : fds_) {
-        polled_.push_back({w.fd, POLLIN, 0});
-        owners_.push_back(w.handler);
-    }
-    if (hostFd_ >= 0) polled_.push_back({hostFd_, POLLIN, 0});
-    poll(polled_.data(), polled_.size(), static_cast<int>(std::ceil(std::max(wait, 0.0))));
-
-    // Handlers may unregister themselves or others while called: each is called only while still
-    // registered, through a reference held for the call.
-    for (std::size_t i = 0; i < owners_.size(); ++i) {
-        if (!(polled_[i].revents & (POLLIN | POLLHUP | POLLERR))) continue;
-        const bool registered = std::any_of(fds_.begin(), fds_.end(), [&](const Watched& w) {
-            return w.handler.get() == owners_[i].get();
-        });
-        if (registered) owners_[i]->onFDIsSet(polled_[i].fd);
-    }
-    if (hostFd_ >= 0 && (polled_.back().revents & POLLIN) && onHostReadable_) onHostReadable_();
+    waitAndDispatch(std::max(wait, 0.0));
 
     const double now = nowMs();
     due_.clear();

@@ -1,7 +1,11 @@
 #pragma once
 // The editor host's run loop, as a Linux DAW offers it to plug-ins (IRunLoop): file descriptors
-// watched with poll() and timers, all called back on the thread that runs the loop.
+// watched with poll() and timers, all called back on the thread that runs the loop. On Windows it is
+// the UI thread's message loop (plug-ins there make their own timers and windows of the thread); it
+// watches no descriptors, and its own timers still work.
+#if !defined(_WIN32)
 #include <poll.h>
+#endif
 
 #include <functional>
 #include <vector>
@@ -34,10 +38,15 @@ private:
         double periodMs;
         double dueMs;
     };
+    // Waits up to `waitMs` for a watched descriptor (on Windows a window message) and handles it.
+    void waitAndDispatch(double waitMs);
+
     std::vector<Watched> fds_;
     std::vector<Timer> timers_;
     // One round's scratch, kept so that an idle loop allocates nothing.
+#if !defined(_WIN32)
     std::vector<pollfd> polled_;
+#endif
     std::vector<vst3abi::Ptr<vst3abi::IEventHandler>> owners_;
     std::vector<vst3abi::Ptr<vst3abi::ITimerHandler>> due_;
     int hostFd_ = -1;

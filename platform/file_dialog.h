@@ -1,6 +1,7 @@
 #pragma once
 // The desktop's file-open dialog. Linux: zenity or kdialog when installed, started with an argument
-// vector (never a shell) and read from its standard output; nothing when neither is there.
+// vector (never a shell) and read from its standard output; nothing when neither is there. Windows:
+// the system's IFileOpenDialog, owned by the active window.
 // Blocks the calling (UI) thread until the dialog closes, as a modal dialog does.
 #include <string>
 #include <vector>

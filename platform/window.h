@@ -43,6 +43,7 @@ struct WindowEvent {
         focusOut,
         close,          // the user asked to close a top-level window
         destroyed,      // the window is gone: another client destroyed it, or its parent went
+        scaleChanged,   // a top-level window's display scale changed: scale (it moved to another monitor)
     };
     Type type;
     double x = 0, y = 0;  // pointer position in window pixels
@@ -52,6 +53,7 @@ struct WindowEvent {
     WindowKey key = WindowKey::other;
     char32_t character = 0;
     int width = 0, height = 0;
+    double scale = 1;
 };
 
 enum class WindowCursor { arrow, sizeHorizontal, sizeVertical, sizeAll, hand };
@@ -119,6 +121,9 @@ public:
     // Opens a popup layer over the screen; nothing when the pointer and keyboard cannot be had (another
     // program holds them).
     virtual std::unique_ptr<PopupLayer> openPopupLayer() = 0;
+    // The scale of the display the window is on (Windows: its monitor's DPI over 96), for hosts that
+    // hand it to the plug-in as its content scale; 1 where the system does not say.
+    virtual double displayScale() const { return 1.0; }
     // X resources still held by this process's connection (for tests); -1 where unknown.
     virtual int openResourceCount() const { return -1; }
 };

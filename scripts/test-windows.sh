@@ -6,7 +6,8 @@
 # entry points and needs no DLL beyond the system's; `korvante.exe info` lists the classes and
 # parameters; audio passes through the module (bypassed: the input bit for bit; processed: the same
 # as the Linux build renders, when build/ holds one: KORVANTE_LINUX_BUILD names another folder, and
-# set empty skips the comparison); the component state round-trips.
+# set empty skips the comparison); the component state round-trips; and the editor works under Wine
+# on a virtual display (tests/host/editor_wine_test.sh), compared with the Linux build's when there is one.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 started=$SECONDS
@@ -38,6 +39,21 @@ echo "imports: $imports"
 if grep -qiE '(^| )lib[^ ]*\.dll' <<< "$imports"; then fail "the module needs a runtime DLL beside it"; fi
 
 # --- Wine ----------------------------------------------------------------------------------------
+# Windows programs get a virtual X display of their own for the whole run (the window tests and the
+# editor need one); Wine's processes of this prefix all use it.
+xvfb=""
+stop_display() { [ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null; wait 2>/dev/null || true; }
+trap stop_display EXIT
+if command -v Xvfb > /dev/null; then
+  for n in $(seq 191 240); do
+    if [ ! -e "/tmp/.X11-unix/X$n" ] && [ ! -e "/tmp/.X$n-lock" ]; then export DISPLAY=":$n"; break; fi
+  done
+  # Room for the editor at content scale 2 (920 x 1380).
+  Xvfb "$DISPLAY" -screen 0 2048x1600x24 -nolisten tcp > /dev/null 2>&1 &
+  xvfb=$!
+  for _ in $(seq 50); do xdpyinfo > /dev/null 2>&1 && break; sleep 0.1; done
+fi
+
 # The toolchain runs the tests in this same private prefix; Wine creates it on first start.
 wine=$(command -v wine64 || echo /usr/lib/wine/wine64)
 export WINEPREFIX="$PWD/$dir/wineprefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
@@ -108,6 +124,14 @@ state_again=$(run korvante.exe state --load windows-check/state.bin)
 grep -q "Pitch *-2" <<< "$state_again" || fail "the state loaded from the file lost Pitch -2"
 grep -q "Mode *Oct" <<< "$state_again" || fail "the state loaded from the file lost Mode Oct"
 echo "state: round-trips through a new instance and through the file"
+
+# The editor: clicks, drags, keys and the pop-up menu through Wine's windows; pixels and edit lines
+# against the Linux build's; openings and closings that leave nothing behind.
+if [ -n "$xvfb" ]; then
+  WINE="$wine" bash tests/host/editor_wine_test.sh "$dir" "$linux_dir" || fail "the editor under Wine"
+else
+  echo "editor: skipped (no Xvfb)"
+fi
 
 # Installed, the module sits in the bundle layout hosts prefer, with its module info and licences.
 installed="$dir/install-check"

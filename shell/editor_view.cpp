@@ -73,16 +73,21 @@ std::unique_ptr<View> View::create(Editor& editor, Controller& controller, void*
     view->shared_->attachDrawSurface();
     view->surfaceAttached_ = true;
     view->setSize(width, height);
-    if (runLoop) {
+    const auto periodMs = static_cast<unsigned>(view->core_->timing().periodMs);
+    if (runLoop && view->window_->eventFd() >= 0) {
         view->runLoop_ = api::Ptr<api::IRunLoop>::share(runLoop);
         view->link_ = api::Ptr<RunLoopLink>::adopt(new RunLoopLink(self));
         runLoop->registerEventHandler(view->link_.get(), view->window_->eventFd());
-        runLoop->registerTimer(view->link_.get(), static_cast<api::TimerInterval>(view->core_->timing().periodMs));
+        runLoop->registerTimer(view->link_.get(), static_cast<api::TimerInterval>(periodMs));
+    } else {
+        // The thread's message loop delivers the window's events; the frame tick is a UI timer.
+        view->uiTimer_.start(periodMs, [self] { self->onTimer(); });
     }
     return view;
 }
 
 View::~View() {
+    uiTimer_.stop();
     if (link_) {
         if (runLoop_) {
             runLoop_->unregisterTimer(link_.get());
@@ -104,11 +109,14 @@ void View::setSize(int width, int height) {
 }
 
 void View::onTimer() {
+    if (ticking_) return;
+    ticking_ = true;
     if (window_) window_->processQueuedEvents();  // read already, so the run loop will not report them
     core_->tick();
     // A host without a run loop of its own for the controller hears of latency changes from here.
     controller_.announceLatencyChange();
     if (dirty_) draw();
+    ticking_ = false;
 }
 
 void View::onEvents() {
@@ -166,6 +174,7 @@ void View::onWindowEvent(const platform::WindowEvent& e) {
     case Type::focusIn:
     case Type::close:
     case Type::destroyed: break;  // the window shows nothing more; the host removes the editor
+    case Type::scaleChanged: break;  // top-level windows' events: the host's
     }
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // The editor's view: a child window in the host's parent, the frame timer and the window's events on
-// the host's run loop, and the view behaviour (gfx/view/view_core.h) between the window, the
+// the host's run loop (or, where the window system delivers events to the thread's message loop and
+// hosts offer no run loop, as on Windows, a timer of the UI thread), and the view behaviour (gfx/view/view_core.h) between the window, the
 // controller and the program.
 //
 // Threads: UI thread only. Created by Editor::attached, destroyed by Editor::removed.
@@ -8,6 +9,7 @@
 #include <vector>
 
 #include "gfx/view/view_core.h"
+#include "platform/ui_timer.h"
 #include "platform/window.h"
 #include "shell/api.h"
 #include "vst3/run_loop.h"
@@ -31,7 +33,8 @@ public:
     bool hostKey(const view::KeyInput& input, unsigned modifiers);
     void hostWheel(float notches);
 
-    // The run loop's calls.
+    // The run loop's (or the UI timer's) calls. A tick that arrives while one runs (a modal dialog or
+    // menu of the drawing section dispatches the thread's messages) is dropped.
     void onTimer();
     void onEvents();
 
@@ -70,6 +73,8 @@ private:
     std::unique_ptr<platform::Window> window_;
     api::Ptr<api::IRunLoop> runLoop_;
     api::Ptr<RunLoopLink> link_;
+    platform::UiTimer uiTimer_;
+    bool ticking_ = false;
     std::vector<std::uint32_t> scaled_;  // the framebuffer resized to the window, when sizes differ
     unsigned hostModifiers_ = 0;
     bool dirty_ = true;
