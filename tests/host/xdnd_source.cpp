@@ -109,12 +109,16 @@ int main(int argc, char** argv) {
                                  "XdndDrop",  "XdndFinished", "XdndSelection", "XdndActionCopy", argv[3]};
     XInternAtoms(s.display, const_cast<char**>(names), kCount, False, s.atoms);
     s.data = argv[4];
+    const auto done = [&s](int rc) {
+        XCloseDisplay(s.display);
+        return rc;
+    };
     s.window = XCreateSimpleWindow(s.display, DefaultRootWindow(s.display), 0, 0, 1, 1, 0, 0, 0);
     XSetSelectionOwner(s.display, s.atoms[kSelection], s.window, CurrentTime);
     s.target = s.findTarget(x, y);
     if (!s.target) {
         std::printf("no target\n");
-        return 1;
+        return done(1);
     }
     s.send(kEnter, 5L << 24, static_cast<long>(s.atoms[kType]), None, None);
     s.send(kPosition, 0, (static_cast<long>(x) << 16) | y, CurrentTime, static_cast<long>(s.atoms[kActionCopy]));
@@ -139,13 +143,13 @@ int main(int argc, char** argv) {
             } else {
                 s.send(kLeave, 0, 0, 0, 0);
                 std::printf("left\n");
-                return 0;
+                return done(0);
             }
         } else if (event.type == ClientMessage && event.xclient.message_type == s.atoms[kFinished]) {
             std::printf("finished accepted=%d\n", (event.xclient.data.l[1] & 1) != 0 ? 1 : 0);
-            return 0;
+            return done(0);
         }
     }
     std::printf("no answer\n");
-    return 1;
+    return done(1);
 }
