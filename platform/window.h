@@ -13,7 +13,9 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
 namespace platform {
 
@@ -44,6 +46,7 @@ struct WindowEvent {
         close,          // the user asked to close a top-level window
         destroyed,      // the window is gone: another client destroyed it, or its parent went
         scaleChanged,   // a top-level window's display scale changed: scale (it moved to another monitor)
+        drop,           // files dropped at (x, y): paths
     };
     Type type;
     double x = 0, y = 0;  // pointer position in window pixels
@@ -54,6 +57,7 @@ struct WindowEvent {
     char32_t character = 0;
     int width = 0, height = 0;
     double scale = 1;
+    std::vector<std::string> paths{};  // UTF-8, for drop
 };
 
 enum class WindowCursor { arrow, sizeHorizontal, sizeVertical, sizeAll, hand };
@@ -63,6 +67,12 @@ struct ScreenPoint {
 };
 struct ScreenRect {
     int x = 0, y = 0, width = 0, height = 0;
+};
+
+// The pointer as the window system reports it when asked.
+struct PointerState {
+    double x = 0, y = 0;  // relative to the window's top-left, in window pixels (outside it too)
+    unsigned modifiers = 0;
 };
 
 // Borderless windows above all others, for a pop-up menu and its submenus: the platform only shows
@@ -115,7 +125,11 @@ public:
     virtual void present(const std::uint32_t* pixels, int width, int height, int span) = 0;
     virtual void setCursor(WindowCursor cursor) = 0;
     virtual void takeFocus() = 0;
+    // The modifier keys held, as the latest event or query told.
     virtual unsigned modifiers() const = 0;
+    // Asks the window system where the pointer is now and which modifier keys are held (which
+    // modifiers() reports from then on); nothing where it cannot tell.
+    virtual std::optional<PointerState> queryPointer() { return std::nullopt; }
     // Where the window's pixel (x, y) is on the screen.
     virtual ScreenPoint toScreen(int x, int y) const = 0;
     // Opens a popup layer over the screen; nothing when the pointer and keyboard cannot be had (another

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "gfx/gfx.h"
 #include "gfx/view/menu_popup.h"
@@ -169,6 +170,7 @@ void View::onWindowEvent(const platform::WindowEvent& e) {
     case Type::keyRelease:
         core_->key({keyOf(e.key), e.character, e.type == Type::keyPress});
         break;
+    case Type::drop: core_->drop(x, y, e.paths); break;
     // Focus moves with the pointer on many X desktops; losing it cancels nothing.
     case Type::focusOut:
     case Type::focusIn:
@@ -186,8 +188,15 @@ bool View::hostKey(const view::KeyInput& input, unsigned modifiers) {
 }
 
 void View::hostWheel(float notches) {
-    // The pointer stays where the window last saw it.
-    core_->wheel(-1, -1, notches, false);
+    // The host's wheel carries no position: it applies where the pointer is now, as the window system
+    // tells (with the modifier keys held now), else where the window last saw it.
+    double x = core_->pointerX(), y = core_->pointerY();
+    if (const std::optional<platform::PointerState> now = window_->queryPointer()) {
+        const double scale = frameScale();
+        x = now->x / scale;
+        y = now->y / scale;
+    }
+    core_->wheel(x, y, notches, false);
 }
 
 Program* View::program() {

@@ -121,6 +121,9 @@ public:
     // Frames run and ticks skipped since construction (for traces and tests).
     int framesRun() const noexcept { return framesRun_; }
     int heldButtons() const noexcept { return heldButtons_; }
+    // The last pointer position in view units; (-1, -1) when it left the view or was never seen.
+    double pointerX() const noexcept { return pointerX_; }
+    double pointerY() const noexcept { return pointerY_; }
 
 private:
     std::uint64_t stateHash(Program& program, int w, int h, double s) const noexcept;

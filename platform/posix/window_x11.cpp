@@ -18,6 +18,8 @@
 #include <optional>
 #include <vector>
 
+#include "platform/posix/modifier_keys.h"
+#include "platform/posix/xdnd.h"
 #include "platform/posix/xembed.h"
 #include "platform/window.h"
 
@@ -91,6 +93,7 @@ public:
             xembed_.emplace(display_, window_);  // mapped by us too, for hosts that only reparent
         }
         useShm_ = XShmQueryExtension(display_) && std::getenv("KORVANTE_NO_SHM") == nullptr;
+        if (!topLevel) xdnd_.emplace(display_, window_);  // the editor takes dropped files
         XMapWindow(display_, window_);
         XFlush(display_);
     }
@@ -184,6 +187,17 @@ public:
 
     unsigned modifiers() const override { return modifiers_; }
 
+    std::optional<PointerState> queryPointer() override {
+        ::Window root = 0, child = 0;
+        int rootX = 0, rootY = 0, x = 0, y = 0;
+        unsigned state = 0;
+        // False when the pointer is on another screen.
+        if (destroyed_ || !XQueryPointer(display_, window_, &root, &child, &rootX, &rootY, &x, &y, &state))
+            return std::nullopt;
+        modifiers_ = modifiersOf(state);
+        return PointerState{static_cast<double>(x), static_cast<double>(y), modifiers_};
+    }
+
     ScreenPoint toScreen(int x, int y) const override;
     std::unique_ptr<PopupLayer> openPopupLayer() override;
 
@@ -254,6 +268,15 @@ private:
 
     void dispatch(XEvent& event) {
         WindowEvent e{WindowEvent::Type::expose};
+        if (XdndDrop dropped; xdnd_ && xdnd_->handle(event, dropped)) {
+            if (dropped.paths.empty() || !handler_) return;
+            e.type = WindowEvent::Type::drop;
+            e.x = dropped.x;
+            e.y = dropped.y;
+            e.paths = std::move(dropped.paths);
+            handler_(e);
+            return;
+        }
         switch (event.type) {
         case Expose:
             if (event.xexpose.count != 0) return;
@@ -299,8 +322,9 @@ private:
         case KeyPress:
         case KeyRelease: {
             lastTime_ = event.xkey.time;
-            // Modifier state after this key: Shift pressed now counts as held.
-            modifiers_ = modifiersOf(event.xkey.state);
+            // The event carries the state before it: a modifier key pressed or released now counts.
+            modifiers_ = modifiersAfterKey(modifiersOf(event.xkey.state), XLookupKeysym(&event.xkey, 0),
+                                           event.type == KeyPress);
             char text[16];
             KeySym sym = NoSymbol;
             XLookupString(&event.xkey, text, sizeof text, &sym, nullptr);
@@ -354,6 +378,7 @@ private:
     bool configured_ = false;
     bool destroyed_ = false;
     unsigned modifiers_ = 0;
+    std::optional<XdndTarget> xdnd_;
     Atom deleteAtom_ = None;
     std::optional<xembed::Client> xembed_;  // child windows
     Time lastTime_ = CurrentTime;           // of the last input event, for focus requests

@@ -2,13 +2,18 @@
 // a dark blue background, a bar as wide as slider 1, a white square under the pointer that turns red
 // while the left button is held. A left click sets slider 1 from the pointer's x (0..100 across
 // the window), each queued key sets slider 2 to its code, and the framebuffer size goes to sliders
-// 3 and 4, and a right click opens a pop-up menu whose choice goes to slider 5; each is reported as an automation edit, so `korvante editor --print-edits` shows them.
+// 3 and 4, and a right click opens a pop-up menu whose choice goes to slider 5; the modifier keys
+// in mouse_cap go to slider 7, and the files dropped on the window (read with gfx_getdropfile) add
+// to the count in slider 6, their paths written one a line to the file EDITOR_PROBE_DROP_LOG names;
+// each is reported as an automation edit, so `korvante editor --print-edits` shows them.
 // With EDITOR_PROBE_ANIMATE set, a square also crosses the window and every frame differs from the
 // last (the cost of a panel that moves all the time).
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 
 #include "gfx/gfx.h"
+#include "gfx/gfx_builtins.h"
 #include "gfx/pixel/draw.h"
 #include "runtime/program.h"
 #include "shell/module_info.h"
@@ -42,6 +47,9 @@ public:
         wasRightDown_ = rightDown;
         for (std::uint32_t key : gfx->keyQueue) automate(2, key);
         gfx->keyQueue.clear();
+        const int modifierKeys = cap & (4 | 8 | 16 | 32);
+        if (slider(7) != modifierKeys) automate(7, modifierKeys);
+        takeDroppedFiles();
         if (slider(3) != b.gfx_w) automate(3, b.gfx_w);
         if (slider(4) != b.gfx_h) automate(4, b.gfx_h);
 
@@ -60,6 +68,19 @@ public:
     int enumerate(EnumerateCallback, void*) override { return 0; }
 
 private:
+    void takeDroppedFiles() {
+        int count = 0;
+        const char* logPath = std::getenv("EDITOR_PROBE_DROP_LOG");
+        std::FILE* log = logPath ? std::fopen(logPath, "a") : nullptr;
+        while (jsfx::builtin::gfx_getdropfile(*this, {static_cast<double>(count), 0.0}) != 0) {
+            if (const std::string* path = strings.read(0); path && log) std::fprintf(log, "%s\n", path->c_str());
+            ++count;
+        }
+        if (log) std::fclose(log);
+        if (count == 0) return;
+        jsfx::builtin::gfx_getdropfile(*this, {-1.0});
+        automate(6, slider(6).value + count);
+    }
     void automate(int index, double value) {
         slider(index) = value;
         automateMask[(index - 1) / 64].fetch_or(1ull << ((index - 1) % 64));
@@ -80,10 +101,12 @@ const jsfx::SliderDescriptor kSliders[] = {
     {3, "", 0, 0, 10000, 1, "", nullptr, "Width", 0},
     {4, "", 0, 0, 10000, 1, "", nullptr, "Height", 0},
     {5, "", 0, 0, 100, 1, "", nullptr, "Menu", 0},
+    {6, "", 0, 0, 1000, 1, "", nullptr, "Drops", 0},
+    {7, "", 0, 0, 63, 1, "", nullptr, "Modifiers", 0},
 };
 
 const jsfx::ProgramDescriptor& descriptor() {
-    static const jsfx::ProgramDescriptor d{"Editor probe", 2, 2, 400, 300, 60, kSliders, 5, false, "", 1024,
+    static const jsfx::ProgramDescriptor d{"Editor probe", 2, 2, 400, 300, 60, kSliders, 7, false, "", 1024,
                                           false, false};
     return d;
 }

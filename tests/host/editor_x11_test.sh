@@ -2,12 +2,13 @@
 # The editor end to end on a virtual X display of its own: `korvante editor` opens the plug-in's
 # window at its base size, pointer clicks, keys and window resizes from xdotool reach the program,
 # the pop-up menu's submenu items are chosen with the pointer and the keys at scale 1 and 2, the
-# state survives a closing, and opening and closing the editor 100 times in one process leaves
-# no window, connection or run-loop registration behind.
-#   editor_x11_test.sh KORVANTE_HOST PROBE_MODULE KORVANTE_BUNDLE
+# state survives a closing, modifier keys alone reach mouse_cap, files dropped by a drag source
+# (XDND) reach gfx_getdropfile while dropped text changes nothing, and opening and closing the
+# editor 100 times in one process leaves no window, connection or run-loop registration behind.
+#   editor_x11_test.sh KORVANTE_HOST PROBE_MODULE KORVANTE_BUNDLE XDND_SOURCE
 # Exit 77 (skipped) without Xvfb or xdotool.
 set -uo pipefail
-host=$1 probe=$2 bundle=$3
+host=$1 probe=$2 bundle=$3 xdnd_source=$4
 for tool in Xvfb xdotool xwininfo import; do
   command -v "$tool" >/dev/null || { echo "skipped: $tool is not installed"; exit 77; }
 done
@@ -199,6 +200,68 @@ import -window root -crop 900x700+0+0 "${EDITOR_MENU_SCREENSHOT_2X:-$work/menu-2
 xdotool mousemove --sync 518 220 click 1
 sleep 0.5
 check "at scale 2 the submenu's item is chosen where it is drawn" output_has "perform 5 Menu = 3"
+stop_editor
+
+# Modifier keys alone, with the pointer still, reach mouse_cap (the probe's slider 7) in the order
+# they change: Shift 8, Ctrl 4.
+start_editor --module "$probe" --print-edits
+xdotool mousemove --sync 200 150 click 1  # the click gives the editor the keyboard
+wait_for "end 1 Position"
+values_of() { grep "^perform $1 " "$work/out" | sed 's/.* = //' | tr '\n' ' '; }
+wait_for_count() {  # wait_for_count PATTERN COUNT
+  for _ in $(seq 300); do [ "$(grep -c "$1" "$work/out")" -ge "$2" ] && return; sleep 0.1; done
+}
+steps=("keydown shift" "keydown ctrl" "keyup shift" "keyup ctrl" "keydown ctrl" "keyup ctrl")
+for i in "${!steps[@]}"; do
+  xdotool ${steps[$i]}
+  wait_for_count "^perform 7 " $((i + 1))
+done
+check "Shift and Ctrl pressed and released alone show in mouse_cap (seen: $(values_of 7))" \
+  test "$(values_of 7)" = "8 12 4 0 4 0 "
+stop_editor
+
+# Files dropped by a drag source: their paths, spaces and non-ASCII letters intact, reach
+# gfx_getdropfile (the probe adds their number to slider 6 and logs them); each drop is one undo
+# point. Dropped text is refused: plain text at once, a URI list without local files on the drop.
+drop_log=$work/drops.txt
+mkdir -p "$work/take folder"
+one="$work/take folder/riff one.wav" two="$work/гитара 2 (ДИ).wav"
+touch "$one" "$two"
+uri_of() { python3 -c 'import pathlib, sys; print(pathlib.Path(sys.argv[1]).as_uri())' "$1"; }
+drag() { "$xdnd_source" 200 150 "$@" >"$work/drag.txt" 2>&1; tr '\n' ' ' <"$work/drag.txt"; }
+# The drops and undo points in the order the host saw them: "undo drop 1 ..." (a drop's frame takes
+# its undo point, then reports the slider).
+drops_and_undo_points() {
+  grep -E '^perform (6|1001) ' "$work/out" | sed -E 's/^perform 6 Drops = /drop /; s/^perform 1001 .*/undo/' |
+    tr '\n' ' '
+}
+export EDITOR_PROBE_DROP_LOG=$drop_log
+start_editor --module "$probe" --print-edits
+unset EDITOR_PROBE_DROP_LOG
+answer=$(drag text/uri-list "$(uri_of "$one")"$'\r\n')
+wait_for "perform 6 Drops = 1"
+check "a file drop is accepted (source saw: $answer)" test "$answer" = "status accepted=1 finished accepted=1 "
+check "gfx_getdropfile gives the dropped file's path" test "$(cat "$drop_log")" = "$one"
+answer=$(drag text/uri-list "$(uri_of "$one")"$'\r\n'"$(uri_of "$two")"$'\r\n')
+wait_for "perform 6 Drops = 3"
+check "a drop of two files is accepted (source saw: $answer)" test "$answer" = "status accepted=1 finished accepted=1 "
+check "gfx_getdropfile gives both paths in order" test "$(tail -n 2 "$drop_log")" = "$one"$'\n'"$two"
+check "each file drop leaves one undo point ($(drops_and_undo_points))" \
+  test "$(drops_and_undo_points)" = "undo drop 1 undo drop 3 "
+answer=$(drag "text/plain;charset=utf-8" "some text")
+check "plain text is refused before the drop (source saw: $answer)" test "$answer" = "status accepted=0 left "
+answer=$(drag "text/plain;charset=utf-8" "$one" --drop-anyway)
+check "plain text dropped anyway is refused (source saw: $answer)" \
+  test "$answer" = "status accepted=0 finished accepted=0 "
+answer=$(drag text/uri-list "https://example.com/take.wav"$'\r\n' --drop-anyway)
+check "a URI list without local files is refused on the drop (source saw: $answer)" \
+  test "$answer" = "status accepted=1 finished accepted=0 "
+# A last file drop: what the text drops did (nothing) would show before it.
+drag text/uri-list "$(uri_of "$two")" >/dev/null
+wait_for "perform 6 Drops = 4"
+check "the text drops changed nothing and left no undo point ($(drops_and_undo_points))" \
+  test "$(drops_and_undo_points)" = "undo drop 1 undo drop 3 undo drop 4 "
+check "the drop log holds the four paths only" test "$(wc -l <"$drop_log")" = 4
 stop_editor
 
 # A hundred openings and closings in one process leave one window, one editor connection and no
