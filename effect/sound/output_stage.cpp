@@ -33,7 +33,6 @@ constexpr int kShiftedAndHighStates = 0;  // the shifted low band | the guitar's
 constexpr int kGuitarAndOctaveStates = kPairStates;  // the guitar's delayed low band | the octave's
 static_assert(kGuitarAndOctaveStates + kPairStates <= map::kCrossoverStates);
 
-constexpr korvante::BitsPair kBothRun{0, 0};
 
 }  // namespace
 
@@ -87,23 +86,23 @@ double KORVANTE_Program::output_stage(Channel& c, const StageInput& s) {
     korvante::DoublePair shiftedAndHigh = korvante::pairOf(s.main, engine() == Engine::LD0 ? s.x : s.d);
     if (dryNeeded || octave) {
         // A filter that is not needed keeps its states.
-        const korvante::BitsPair kept{dryNeeded ? 0 : -1, octave ? 0 : -1};
+        const korvante::BitsPair kept = korvante::lanesSet(!dryNeeded, !octave);
         korvante::DoublePair guitarAndOctave = korvante::pairOf(dryNeeded ? s.d : 0.0, octave ? s.octave : 0.0);
         for (int i = 0; i < 2 * kSections; ++i) {
             shiftedAndHigh = korvante::biquadPairStep(crossover.shiftedAndHigh[i % kSections],
-                                                      states + kShiftedAndHighStates + 4 * i, shiftedAndHigh, kBothRun);
+                                                      states + kShiftedAndHighStates + 4 * i, shiftedAndHigh);
             guitarAndOctave = korvante::biquadPairStep(crossover.guitarAndOctave[i % kSections],
                                                        states + kGuitarAndOctaveStates + 4 * i, guitarAndOctave, kept);
         }
-        dryLow = guitarAndOctave[0];
-        octaveLow = guitarAndOctave[1];
+        dryLow = korvante::firstOf(guitarAndOctave);
+        octaveLow = korvante::secondOf(guitarAndOctave);
     } else {
         for (int i = 0; i < 2 * kSections; ++i)
             shiftedAndHigh = korvante::biquadPairStep(crossover.shiftedAndHigh[i % kSections],
-                                                      states + kShiftedAndHighStates + 4 * i, shiftedAndHigh, kBothRun);
+                                                      states + kShiftedAndHighStates + 4 * i, shiftedAndHigh);
     }
-    const double mainLow = shiftedAndHigh[0];
-    const double high = shiftedAndHigh[1];
+    const double mainLow = korvante::firstOf(shiftedAndHigh);
+    const double high = korvante::secondOf(shiftedAndHigh);
 
     // Without voices the voices' filter rests at exactly 0 once its states have decayed; it is
     // skipped then, which gives the same zeros.
