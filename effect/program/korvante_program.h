@@ -149,6 +149,8 @@ private:
     void pv_peaks(Channel& c, double threshold);
     void pv_shift(Channel& c, double ratio, double limit, const Slots& rotation, const Slots& accumulator,
                   const Slots& queue);
+    int synthesis_top() const noexcept;
+    int clear_synthesis_spectrum();
     void pv_synth(Channel& c, double t0, const Slots& accumulator, const Slots& queue);
 
     // Tuner.

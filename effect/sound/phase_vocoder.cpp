@@ -126,8 +126,7 @@ void KORVANTE_Program::pv_shift(Channel& c, double ratio, double limit, const Sl
     const int M = sz.m;
     const int K = sz.k;
     const int top = limited(c.ka, K);
-    buf.yr.clear(K + 1);
-    buf.yi.clear(K + 1);
+    const int kept = clear_synthesis_spectrum();
 
     const int count = limited(npk, K);
     if (count > 0) {
@@ -140,7 +139,7 @@ void KORVANTE_Program::pv_shift(Channel& c, double ratio, double limit, const Sl
         }
         for (int bin = 0; bin <= top; ++bin) rotation[bin] = buf.pkr[limited(buf.own[bin], count - 1)];
         const korvante::ShiftedBins shift{.owner = buf.own.data(), .binShift = buf.pks.data(), .peaks = count,
-                                          .top = top, .limit = limit, .last = K, .ceiling = kShiftCeiling * N};
+                                          .top = top, .limit = limit, .last = kept, .ceiling = kShiftCeiling * N};
         // mag e^(i (ph + pkr)): the bin turned by its peak's rotation.
         korvante::shiftBins(shift, buf.yr, buf.yi, [&](int bin, int j) {
             return double(buf.mag[bin]) * analysis_phasor.at(bin) * peak_phasor.at(j);
@@ -151,6 +150,20 @@ void KORVANTE_Program::pv_shift(Channel& c, double ratio, double limit, const Sl
     pv_synth(c, analysis_t0, accumulator, queue);
 }
 
+// The highest bin the synthesis takes from yr/yi besides bin k: about 1.3 xfc.
+int KORVANTE_Program::synthesis_top() const noexcept { return std::min(korvante::limited(ko, sz.k), sz.k - 1); }
+
+// Clears the synthesis spectrum where pv_synth reads it: bins 0..synthesis_top() and bin k. Returns
+// synthesis_top(): the shifts leave out targets above it, which nothing would read.
+int KORVANTE_Program::clear_synthesis_spectrum() {
+    const int top = synthesis_top();
+    buf.yr.clear(top + 1);
+    buf.yi.clear(top + 1);
+    buf.yr[sz.k] = 0.0;
+    buf.yi[sz.k] = 0.0;
+    return top;
+}
+
 // Inverse transform of yr/yi (bins up to ko; phases referenced to time t0 are turned back), then
 // overlap-add of the frame's last 2 m samples through the synthesis window. The first m finished
 // samples go to the queue, which the channel reads from its start again.
@@ -158,10 +171,11 @@ void KORVANTE_Program::pv_synth(Channel& c, double t0, const Slots& accumulator,
     const int N = sz.n;
     const int M = sz.m;
     const int K = sz.k;
-    buf.fb.clear(N);
+    const int top = synthesis_top();
+    // Every slot up to bin top is written below; the rest of the frame is cleared.
+    buf.fb.part(2 * (top + 1), N - 2 * (top + 1)).clear(N - 2 * (top + 1));
     buf.fb[0] = buf.yr[0];
     buf.fb[1] = buf.yr[K];
-    const int top = std::min(limited(ko, K), K - 1);
     if (t0 != 0.0) {
         // Bin o turns by -2 pi o t0 / n: a rotation that advances by one step per bin.
         const std::complex<double> perBin = std::polar(1.0, -kTwoPi * t0 / N);
