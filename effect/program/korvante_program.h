@@ -39,6 +39,7 @@
 #include "effect/program/buffer_bases.h"
 #include "effect/program/memory_map.h"
 #include "effect/sound/distinct_queue.h"
+#include "effect/sound/dsp/biquad_pair.h"
 #include "effect/sound/frame_heap.h"
 #include "effect/sound/slots.h"
 #include "effect/sound/sound_variables.h"
@@ -143,9 +144,13 @@ private:
 
     // Large transform: analysis, peaks, spectral shift, synthesis.
     void pv_analyze(Channel& c, double t0);
+    void pv_analyze_at_peaks(Channel& c);
+    void analyze_bins(Channel& c, double t0, bool allPhases);
     void pv_peaks(Channel& c, double threshold);
     void pv_shift(Channel& c, double ratio, double limit, const Slots& rotation, const Slots& accumulator,
                   const Slots& queue);
+    int synthesis_top() const noexcept;
+    int clear_synthesis_spectrum();
     void pv_synth(Channel& c, double t0, const Slots& accumulator, const Slots& queue);
 
     // Tuner.
@@ -167,40 +172,32 @@ private:
     double studio_read(Channel& c);
     void studio_align(Channel& c, double& octave, double& h);
 
-    // Output stage. A crossover filter run: coefficients (five sections), its 20 states, and y, its
-    // input before xover and its output after.
-    struct CrossoverRun {
-        Slots coefficients;
-        Slots states;
-        double y;
+    // Output stage. The crossover's sections by lane pair (dsp/biquad_pair.h), copied from xob: the
+    // shifted low band beside the guitar's high band, the guitar's low band beside the octave's; and
+    // the low-pass sections alone for the harmony voices.
+    struct CrossoverSections {
+        korvante::PairSection shiftedAndHigh[korvante::map::kFilterSections];
+        korvante::PairSection guitarAndOctave[korvante::map::kFilterSections];
+        korvante::BiquadCoefficients low[korvante::map::kFilterSections];
     };
     void design_crossover();
-    void xover(std::span<CrossoverRun> runs);
-    template <int Count>
-    static void xover_side_by_side(CrossoverRun* runs);
     void design_cut_filters();
     double output_stage(Channel& c, const StageInput& s);
 
     // Unit phasors e^(i phase) kept beside phases of the large transform, so that the spectral shifts
     // turn a bin by a complex product instead of a sine and a cosine per bin. Scratch of one frame,
     // outside program memory: nothing else reads it.
-    struct Phasors {
-        std::array<double, korvante::map::kLargeBins> re, im;
-        std::complex<double> at(int i) const noexcept {
-            return {re[static_cast<std::size_t>(i)], im[static_cast<std::size_t>(i)]};
-        }
-        void set(int i, std::complex<double> z) noexcept {
-            re[static_cast<std::size_t>(i)] = z.real();
-            im[static_cast<std::size_t>(i)] = z.imag();
-        }
-    };
+    using Phasors = korvante::Phasors;
 
     Sizes sz;
     korvante::SoundBuffers buf;
+    CrossoverSections crossover{};
     double analysis_t0 = 0.0;  // time reference of the phases of the last large-transform analysis
     Phasors analysis_phasor;   // e^(i ph) of the bins of the last analysis
     Phasors peak_phasor;       // e^(i pkr) of the peaks of the shift being built
     Phasors integrated_phasor; // e^(i pp) of the phase-gradient engine's phases
+    Phasors frame_bins;        // the bins of the last analysis at the peaks only (pv_analyze_at_peaks)
+    std::array<Phasors, 2> last_bins{};  // per channel: those bins of its previous such analysis
     korvante::FrameHeap pg_heap; // the phase-gradient engine's heap while a frame runs
     korvante::DistinctQueue pg_distinct; // its queue for frames without equal priorities
 };

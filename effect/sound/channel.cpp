@@ -4,6 +4,10 @@
 
 void KORVANTE_Program::channel_reset(Channel& c) {
     clear_channel_buffers(c);
+    // The previous frame's bins of the peak-only analysis: cleared like pph (their angles are 0).
+    korvante::Phasors& last = last_bins[static_cast<std::size_t>(c.index)];
+    last.re.fill(0.0);
+    last.im.fill(0.0);
 
     // Large transform: ring, hop counter; the output queues count as empty.
     c.lcnt = 0;

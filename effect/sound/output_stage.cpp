@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
-#include <span>
 
 #include "effect/program/korvante_program.h"
 #include "effect/program/memory_map.h"
@@ -27,21 +26,18 @@ constexpr int kSections = map::kFilterSections;
 constexpr int kCoefficients = map::kBiquadCoefficients;  // of one section
 constexpr int kHighPassCoefficients = kSections * kCoefficients;  // the low-pass ones come first
 
-// Where a channel's crossover runs keep their states (map::kFilterStates each) in its xos buffer.
-constexpr int kMainStates = 0;      // the shifted signal's low band
-constexpr int kHighStates = 40;     // the guitar's high band
-constexpr int kDryStates = 80;      // the guitar's delayed low band
-constexpr int kOctaveStates = 100;  // the octave voice's low band
-static_assert(kMainStates + map::kFilterStates <= kHighStates && kHighStates + map::kFilterStates <= kDryStates &&
-              kDryStates + map::kFilterStates <= kOctaveStates && kOctaveStates + map::kFilterStates <= map::kCrossoverStates);
+// A channel's crossover states in its xos buffer: two lane pairs of ten sections, each section's
+// first states of both lanes, then its second states of both lanes.
+constexpr int kPairStates = 2 * 2 * 2 * kSections;
+constexpr int kShiftedAndHighStates = 0;  // the shifted low band | the guitar's high band
+constexpr int kGuitarAndOctaveStates = kPairStates;  // the guitar's delayed low band | the octave's
+static_assert(kGuitarAndOctaveStates + kPairStates <= map::kCrossoverStates);
 
-// The 2-slot state view of section `i` of a filter.
-Slots section(const Slots& states, int i) { return states.part(2 * i, 2); }
 
 }  // namespace
 
 // Five low-pass and five high-pass biquads (b0, b1, b2, a1, a2) with the pole pairs of a 10th-order
-// Butterworth filter at xfc.
+// Butterworth filter at xfc; the lane pairs are taken from the stored values.
 void KORVANTE_Program::design_crossover() {
     const double w = kTwoPi * xfc / b.srate;
     for (int j = 0; j < kSections; ++j) {
@@ -49,34 +45,12 @@ void KORVANTE_Program::design_crossover() {
         korvante::lowPassSection(w, q).storeInto(buf.xob.part(kCoefficients * j, kCoefficients));
         korvante::highPassSection(w, q).storeInto(buf.xob.part(kHighPassCoefficients + kCoefficients * j, kCoefficients));
     }
-}
-
-// `Count` filters side by side, section by section, their outputs kept in registers, so that the
-// independent chains overlap.
-template <int Count>
-void KORVANTE_Program::xover_side_by_side(CrossoverRun* runs) {
-    double y[Count];
-    for (int r = 0; r < Count; ++r) y[r] = runs[r].y;
-    for (int i = 0; i < 2 * kSections; ++i) {
-        for (int r = 0; r < Count; ++r) {
-            const double* co = runs[r].coefficients.data() + kCoefficients * (i % kSections);
-            y[r] = biquadStep(BiquadCoefficients::load(co), section(runs[r].states, i), y[r]);
-        }
-    }
-    for (int r = 0; r < Count; ++r) runs[r].y = y[r];
-}
-
-// Ten biquad sections per filter: the five of its coefficients run twice (Butterworth squared). The
-// low-pass and high-pass outputs of one input add up to an all-pass response.
-void KORVANTE_Program::xover(std::span<CrossoverRun> runs) {
-    switch (runs.size()) {
-    case 1: xover_side_by_side<1>(runs.data()); break;
-    case 2: xover_side_by_side<2>(runs.data()); break;
-    case 3: xover_side_by_side<3>(runs.data()); break;
-    case 4: xover_side_by_side<4>(runs.data()); break;
-    case 5: xover_side_by_side<5>(runs.data()); break;
-    default:
-        for (std::size_t from = 0; from < runs.size(); from += 5) xover(runs.subspan(from, std::min<std::size_t>(5, runs.size() - from)));
+    for (int j = 0; j < kSections; ++j) {
+        const auto low = BiquadCoefficients::load(buf.xob.data() + kCoefficients * j);
+        const auto high = BiquadCoefficients::load(buf.xob.data() + kHighPassCoefficients + kCoefficients * j);
+        crossover.shiftedAndHigh[j] = korvante::PairSection::of(low, high);
+        crossover.guitarAndOctave[j] = korvante::PairSection::of(low, low);
+        crossover.low[j] = low;
     }
 }
 
@@ -100,40 +74,52 @@ void KORVANTE_Program::design_cut_filters() {
 }
 
 double KORVANTE_Program::output_stage(Channel& c, const StageInput& s) {
-    const Slots lowPass = buf.xob.part(0, kHighPassCoefficients);
-    const Slots highPass = buf.xob.part(kHighPassCoefficients, kHighPassCoefficients);
-    const Slots& states = c.buf.xos;
-
-    // Bands: the shifted low band, the guitar's high band (undelayed in LD0), the harmony
-    // voices' low band, and the guitar's delayed low band when OCT or MIX need it; in OCT mode the
-    // octave voice's low band.
+    // Bands, each through ten sections (the five of its filter run twice: Butterworth squared): the
+    // shifted low band beside the guitar's high band (undelayed in LD0); the guitar's delayed low
+    // band, when OCT or MIX need it, beside the octave voice's low band in OCT mode; the harmony
+    // voices' low band. The low-pass and high-pass outputs of one input add up to an all-pass.
     const bool octave = jsfx::truth(oct_on);
     const bool dryNeeded = korvante::same(mode, 1.0) || mixv < 1.0 || octave;
-    CrossoverRun runs[5];
-    int count = 0;
-    auto add = [&](const Slots& coefficients, const Slots& filterStates, double x) {
-        runs[count] = {coefficients, filterStates, x};
-        return count++;
-    };
-    const int mainRun = add(lowPass, states.part(kMainStates, map::kFilterStates), s.main);
-    const int highRun = add(highPass, states.part(kHighStates, map::kFilterStates), engine() == Engine::LD0 ? s.x : s.d);
-    const int dryRun = dryNeeded ? add(lowPass, states.part(kDryStates, map::kFilterStates), s.d) : -1;
-    const int octaveRun = octave ? add(lowPass, states.part(kOctaveStates, map::kFilterStates), s.octave) : -1;
+    double* states = c.buf.xos.data();
+    double dryLow = 0.0;
+    double octaveLow = 0.0;
+    korvante::DoublePair shiftedAndHigh = korvante::pairOf(s.main, engine() == Engine::LD0 ? s.x : s.d);
+    if (dryNeeded || octave) {
+        // A filter that is not needed keeps its states.
+        const korvante::BitsPair kept = korvante::lanesSet(!dryNeeded, !octave);
+        korvante::DoublePair guitarAndOctave = korvante::pairOf(dryNeeded ? s.d : 0.0, octave ? s.octave : 0.0);
+        for (int i = 0; i < 2 * kSections; ++i) {
+            shiftedAndHigh = korvante::biquadPairStep(crossover.shiftedAndHigh[i % kSections],
+                                                      states + kShiftedAndHighStates + 4 * i, shiftedAndHigh);
+            guitarAndOctave = korvante::biquadPairStep(crossover.guitarAndOctave[i % kSections],
+                                                       states + kGuitarAndOctaveStates + 4 * i, guitarAndOctave, kept);
+        }
+        dryLow = korvante::firstOf(guitarAndOctave);
+        octaveLow = korvante::secondOf(guitarAndOctave);
+    } else {
+        for (int i = 0; i < 2 * kSections; ++i)
+            shiftedAndHigh = korvante::biquadPairStep(crossover.shiftedAndHigh[i % kSections],
+                                                      states + kShiftedAndHighStates + 4 * i, shiftedAndHigh);
+    }
+    const double mainLow = korvante::firstOf(shiftedAndHigh);
+    const double high = korvante::secondOf(shiftedAndHigh);
+
     // Without voices the voices' filter rests at exactly 0 once its states have decayed; it is
     // skipped then, which gives the same zeros.
     const bool voicesAtRest = s.h == 0.0 && std::all_of(c.buf.xoh.data(), c.buf.xoh.data() + map::kFilterStates,
                                                         [](double v) { return v == 0.0; });
-    const int voicesRun = voicesAtRest ? -1 : add(lowPass, c.buf.xoh, s.h);
-    xover(std::span(runs, static_cast<std::size_t>(count)));
-    const double mainLow = runs[mainRun].y;
-    const double high = runs[highRun].y;
-    const double dryLow = dryRun >= 0 ? runs[dryRun].y : 0.0;
+    double voicesLow = 0.0;
+    if (!voicesAtRest) {
+        voicesLow = s.h;
+        for (int i = 0; i < 2 * kSections; ++i)
+            voicesLow = biquadStep(crossover.low[i % kSections], c.buf.xoh.part(2 * i, 2), voicesLow);
+    }
 
     // The octave law: the octave voice beside the retuned (or, at PITCH 0, unshifted) guitar.
     Var low;
     if (octave) {
         const double guitar = jsfx::truth(main_sh) ? mainLow * fade : dryLow;
-        low = runs[octaveRun].y * wet_g * fade + guitar * dry_g;
+        low = octaveLow * wet_g * fade + guitar * dry_g;
     } else {
         low = mainLow * fade;
     }
@@ -142,7 +128,7 @@ double KORVANTE_Program::output_stage(Channel& c, const StageInput& s) {
     if (mixv < 1.0) low = (1.0 - mixv) * dryLow + mixv * low;
 
     // Harmony voices and the output blend.
-    const double voices = voicesRun >= 0 ? runs[voicesRun].y * h_lvl * fade : 0.0;
+    const double voices = voicesAtRest ? 0.0 : voicesLow * h_lvl * fade;
     Var y;
     y = (high + low) * main_gain + voices * harmony_gain;
 

@@ -136,13 +136,12 @@ void KORVANTE_Program::pghi_frame(Channel& c, double ratio) {
 
     // Spectral shift of the integrated phases.
     pv_peaks(c, 0.0);
-    buf.yr.clear(K + 1);
-    buf.yi.clear(K + 1);
+    const int kept = clear_synthesis_spectrum();
     const int count = limited(npk, K);
     if (count > 0) {
         for (int j = 0; j < count; ++j) buf.pks[j] = korvante::peakBinShift(ratio, buf.inst[limited(buf.pkl[j], K)], N);
         const korvante::ShiftedBins shift{.owner = buf.own.data(), .binShift = buf.pks.data(), .peaks = count,
-                                          .top = top, .limit = kp, .last = K, .ceiling = korvante::kShiftCeiling * N};
+                                          .top = top, .limit = kp, .last = kept, .ceiling = korvante::kShiftCeiling * N};
         korvante::shiftBins(shift, buf.yr, buf.yi,
                             [&](int bin, int) { return double(buf.mag[bin]) * integrated_phasor.at(bin); });
     }

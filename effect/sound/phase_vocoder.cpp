@@ -21,16 +21,55 @@ using korvante::kShiftCeiling;
 // Windows the newest n samples of the channel's ring, transforms them and fills mag, ph (referenced
 // to time t0 within the frame) and inst (instantaneous frequency, radians per sample) for bins
 // 0..ka; updates the channel's previous phases and sets mx.
-void KORVANTE_Program::pv_analyze(Channel& c, double t0) {
+void KORVANTE_Program::pv_analyze(Channel& c, double t0) { analyze_bins(c, t0, true); }
+
+// pv_analyze with t0 = 0, then pv_peaks with the threshold mx x 1e-4: the analysis of the LD
+// engines, and of the octave and harmony voices beside Studio. Their shifts read phases and
+// frequencies only at the peaks, so the angles (one atan2 each) are taken only there: the frame's
+// bins are kept as they are, and the previous phase of a peak is the angle of the bin the channel
+// kept from its last frame. ph, pph and inst hold the same values as pv_analyze's where they are read.
+void KORVANTE_Program::pv_analyze_at_peaks(Channel& c) {
+    analyze_bins(c, 0.0, false);
+    pv_peaks(c, mx * 1e-4);
+
+    const int N = sz.n;
+    const int K = sz.k;
+    const double binFrequency = kTwoPi / N;
+    const double perHop = 1.0 / sz.m;
+    korvante::Phasors& last = last_bins[static_cast<std::size_t>(c.index)];
+    const int count = limited(npk, K);
+    for (int j = 0; j < count; ++j) {
+        const int bin = limited(buf.pkl[j], K);
+        const double w = binFrequency * bin;
+        buf.ph[bin] = std::atan2(frame_bins.im[static_cast<std::size_t>(bin)], frame_bins.re[static_cast<std::size_t>(bin)]) + w * 0.0;
+        // The phase pv_analyze would have kept in pph, with the store rule.
+        const double previous = jsfx::sanitize(
+            std::atan2(last.im[static_cast<std::size_t>(bin)], last.re[static_cast<std::size_t>(bin)]) + w * 0.0);
+        const double e = buf.ph[bin] - previous - sz.m * w;
+        buf.inst[bin] = princ(e) * perHop + w;
+    }
+    // This frame's bins become the previous ones.
+    const std::size_t kept = static_cast<std::size_t>(limited(c.ka, K)) + 1;
+    std::copy_n(frame_bins.re.begin(), kept, last.re.begin());
+    std::copy_n(frame_bins.im.begin(), kept, last.im.begin());
+}
+
+// The shared part of the analyses: window, transform, magnitudes, unit phasors and mx; with
+// `allPhases` also ph, inst and pph for every bin, else the bins themselves into frame_bins.
+void KORVANTE_Program::analyze_bins(Channel& c, double t0, bool allPhases) {
     const int N = sz.n;
     const int M = sz.m;
     const int K = sz.k;
     const int mask = N - 1;
     const int oldest = jsfx::builtinInt(c.lpos) & mask;
-    const Slots& ring = c.buf.in;
     const int wrapAt = N - oldest;  // the ring read in two contiguous pieces
-    for (int i = 0; i < wrapAt; ++i) buf.fb[i] = ring[oldest + i] * buf.wa[i];
-    for (int i = wrapAt; i < N; ++i) buf.fb[i] = ring[i - wrapAt] * buf.wa[i];
+    {
+        const double* __restrict ring = c.buf.in.data();
+        const double* __restrict window = buf.wa.data();
+        double* __restrict frame = buf.fb.data();
+        for (int i = 0; i < wrapAt; ++i) frame[i] = jsfx::sanitize(ring[oldest + i] * window[i]);
+        for (int i = wrapAt; i < N; ++i) frame[i] = jsfx::sanitize(ring[i - wrapAt] * window[i]);
+    }
     forward_transform(fb, N);
 
     const int top = limited(c.ka, K);
@@ -46,11 +85,16 @@ void KORVANTE_Program::pv_analyze(Channel& c, double t0) {
         const auto [re, im] = korvante::unpackBin(packed, bin, K, fsign);
         const double magnitude = std::sqrt(re * re + im * im);
         buf.mag[bin] = magnitude;
-        const double w = binFrequency * bin;
-        buf.ph[bin] = std::atan2(im, re) + w * t0;
-        const double e = buf.ph[bin] - c.buf.pph[bin] - M * w;
-        buf.inst[bin] = princ(e) * perHop + w;
-        c.buf.pph[bin] = buf.ph[bin];
+        if (allPhases) {
+            const double w = binFrequency * bin;
+            buf.ph[bin] = std::atan2(im, re) + w * t0;
+            const double e = buf.ph[bin] - c.buf.pph[bin] - M * w;
+            buf.inst[bin] = princ(e) * perHop + w;
+            c.buf.pph[bin] = buf.ph[bin];
+        } else {
+            frame_bins.re[static_cast<std::size_t>(bin)] = re;
+            frame_bins.im[static_cast<std::size_t>(bin)] = im;
+        }
         largest = std::max(largest, double(buf.mag[bin]));
 
         const std::complex<double> unit = magnitude > 0.0 ? std::complex<double>(re, im) / magnitude : 1.0;
@@ -82,8 +126,7 @@ void KORVANTE_Program::pv_shift(Channel& c, double ratio, double limit, const Sl
     const int M = sz.m;
     const int K = sz.k;
     const int top = limited(c.ka, K);
-    buf.yr.clear(K + 1);
-    buf.yi.clear(K + 1);
+    const int kept = clear_synthesis_spectrum();
 
     const int count = limited(npk, K);
     if (count > 0) {
@@ -96,7 +139,7 @@ void KORVANTE_Program::pv_shift(Channel& c, double ratio, double limit, const Sl
         }
         for (int bin = 0; bin <= top; ++bin) rotation[bin] = buf.pkr[limited(buf.own[bin], count - 1)];
         const korvante::ShiftedBins shift{.owner = buf.own.data(), .binShift = buf.pks.data(), .peaks = count,
-                                          .top = top, .limit = limit, .last = K, .ceiling = kShiftCeiling * N};
+                                          .top = top, .limit = limit, .last = kept, .ceiling = kShiftCeiling * N};
         // mag e^(i (ph + pkr)): the bin turned by its peak's rotation.
         korvante::shiftBins(shift, buf.yr, buf.yi, [&](int bin, int j) {
             return double(buf.mag[bin]) * analysis_phasor.at(bin) * peak_phasor.at(j);
@@ -107,6 +150,20 @@ void KORVANTE_Program::pv_shift(Channel& c, double ratio, double limit, const Sl
     pv_synth(c, analysis_t0, accumulator, queue);
 }
 
+// The highest bin the synthesis takes from yr/yi besides bin k: about 1.3 xfc.
+int KORVANTE_Program::synthesis_top() const noexcept { return std::min(korvante::limited(ko, sz.k), sz.k - 1); }
+
+// Clears the synthesis spectrum where pv_synth reads it: bins 0..synthesis_top() and bin k. Returns
+// synthesis_top(): the shifts leave out targets above it, which nothing would read.
+int KORVANTE_Program::clear_synthesis_spectrum() {
+    const int top = synthesis_top();
+    buf.yr.clear(top + 1);
+    buf.yi.clear(top + 1);
+    buf.yr[sz.k] = 0.0;
+    buf.yi[sz.k] = 0.0;
+    return top;
+}
+
 // Inverse transform of yr/yi (bins up to ko; phases referenced to time t0 are turned back), then
 // overlap-add of the frame's last 2 m samples through the synthesis window. The first m finished
 // samples go to the queue, which the channel reads from its start again.
@@ -114,10 +171,11 @@ void KORVANTE_Program::pv_synth(Channel& c, double t0, const Slots& accumulator,
     const int N = sz.n;
     const int M = sz.m;
     const int K = sz.k;
-    buf.fb.clear(N);
+    const int top = synthesis_top();
+    // Every slot up to bin top is written below; the rest of the frame is cleared.
+    buf.fb.part(2 * (top + 1), N - 2 * (top + 1)).clear(N - 2 * (top + 1));
     buf.fb[0] = buf.yr[0];
     buf.fb[1] = buf.yr[K];
-    const int top = std::min(limited(ko, K), K - 1);
     if (t0 != 0.0) {
         // Bin o turns by -2 pi o t0 / n: a rotation that advances by one step per bin.
         const std::complex<double> perBin = std::polar(1.0, -kTwoPi * t0 / N);

@@ -114,16 +114,14 @@ void KORVANTE_Program::large_transform_frame(Channel& c) {
     switch (engine()) {
     case Engine::LD:
     case Engine::LD0:
-        pv_analyze(c, 0.0);
-        pv_peaks(c, mx * 1e-4);
+        pv_analyze_at_peaks(c);
         if (!octave || jsfx::truth(main_sh)) pv_shift(c, rr, kp, v.rot, v.ola, v.oq);
         break;
     case Engine::PG:
         pghi_frame(c, rr);
         break;
     case Engine::Studio:
-        pv_analyze(c, 0.0);
-        pv_peaks(c, mx * 1e-4);
+        pv_analyze_at_peaks(c);
         break;
     }
     if (octave) pv_shift(c, rr2, kp2, v.rot2, v.ola2, v.oq2);

@@ -6,6 +6,10 @@
 // variable is listed by name in the program's name tables (effect/program/named_variables.cpp);
 // channel fields are named "left." or "right." followed by the field name. The buffers' base
 // variables and the views are bound from the program's buffer table (effect/program/buffer_table.h).
+#include <array>
+#include <complex>
+
+#include "effect/program/memory_map.h"
 #include "effect/sound/slots.h"
 #include "runtime/number.h"
 #include "runtime/shared_variable.h"
@@ -62,6 +66,19 @@ struct ChannelBuffers {
     Slots dry, octd, hdelay, xos, xoh;            // delays and crossover states
     Slots harm, hact, hrt, hkp;                   // harmony voices
     Slots trg, tlp_state;                         // tuner
+};
+
+// Complex values per bin of the large transform, as two arrays (real parts, imaginary parts):
+// scratch of the spectral routines outside program memory.
+struct Phasors {
+    std::array<double, map::kLargeBins> re, im;
+    std::complex<double> at(int i) const noexcept {
+        return {re[static_cast<std::size_t>(i)], im[static_cast<std::size_t>(i)]};
+    }
+    void set(int i, std::complex<double> z) noexcept {
+        re[static_cast<std::size_t>(i)] = z.real();
+        im[static_cast<std::size_t>(i)] = z.imag();
+    }
 };
 
 // The instance record of one channel. Both channels run the same routines on their own record and

@@ -53,8 +53,13 @@ void KORVANTE_Program::studio_frame(Channel& c, double ratio) {
 
     // Analysis.
     const int wrapAt = NS - oldest;  // the ring read in two contiguous pieces
-    for (int i = 0; i < wrapAt; ++i) buf.fs[i] = buf.sw[i] * v.sin[oldest + i];
-    for (int i = wrapAt; i < NS; ++i) buf.fs[i] = buf.sw[i] * v.sin[i - wrapAt];
+    {
+        const double* __restrict ring = v.sin.data();
+        const double* __restrict window = buf.sw.data();
+        double* __restrict frame = buf.fs.data();
+        for (int i = 0; i < wrapAt; ++i) frame[i] = jsfx::sanitize(window[i] * ring[oldest + i]);
+        for (int i = wrapAt; i < NS; ++i) frame[i] = jsfx::sanitize(window[i] * ring[i - wrapAt]);
+    }
     forward_transform(fs, NS);
     const double* packed = buf.fs.data();
     for (int u = 0; u <= KS; ++u) {
@@ -107,9 +112,15 @@ void KORVANTE_Program::studio_frame(Channel& c, double ratio) {
     const int at = wrap(c.sw_pos, map::kStretchRing);
     const int untilWrap = std::min(NS, map::kStretchRing - at);
     auto add = [&](int from, int to, int ringStart) {
-        for (int i = from; i < to; ++i) {
-            v.st[ringStart + i] += iscs * buf.fs[i] * buf.sw[i];
-            v.stn[ringStart + i] += buf.sw[i] * buf.sw[i];
+        if (from >= to) return;
+        const double scale = iscs;
+        const double* __restrict frame = buf.fs.data() + from;
+        const double* __restrict window = buf.sw.data() + from;
+        double* __restrict stretched = v.st.data() + ringStart + from;
+        double* __restrict power = v.stn.data() + ringStart + from;
+        for (int i = 0; i < to - from; ++i) {
+            stretched[i] = jsfx::sanitize(stretched[i] + scale * frame[i] * window[i]);
+            power[i] = jsfx::sanitize(power[i] + window[i] * window[i]);
         }
     };
     add(0, untilWrap, at);

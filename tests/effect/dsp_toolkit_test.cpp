@@ -10,6 +10,7 @@
 
 #include "effect/sound/dsp/biquad.h"
 #include "effect/sound/dsp/biquad_design.h"
+#include "effect/sound/dsp/biquad_pair.h"
 #include "effect/sound/dsp/dsp_math.h"
 #include "effect/sound/dsp/packed_bins.h"
 #include "effect/sound/dsp/peaks.h"
@@ -121,6 +122,45 @@ TEST(BiquadStep, FollowsTheDifferenceEquationAndKeepsItsStates) {
     state[0] = 0.5;
     EXPECT_EQ(biquadStep(tiny, state, 1e-10), 0.5 + 1e-10);
     EXPECT_EQ(memory.data()[2], 0.0);
+}
+
+// Two filters side by side give, lane by lane, the scalar step's outputs and states to the last bit,
+// the store rule included; a kept lane leaves its states as they were.
+TEST(BiquadPair, EachLaneIsTheScalarStepBitForBit) {
+    const double corner = 2 * kPi * 3100 / 48000;
+    const BiquadCoefficients low = lowPassSection(corner, butterworthQ(10, 1));
+    const BiquadCoefficients high = highPassSection(corner, butterworthQ(10, 3));
+    const PairSection pair = PairSection::of(low, high);
+    jsfx::ProgramMemory memory(8);
+    const Slots lowStates(memory, 0, 2);
+    const Slots highStates(memory, 2, 2);
+    double paired[4] = {};  // first states of both lanes, then second states
+    const double inputs[] = {0.3, -1.0, 1e-310, 0.0, 7.5e-3, kNaN, 0.0, 1e308, -1e308, 0.25};
+    for (const double x : inputs) {
+        const double in = jsfx::sanitize(x);
+        const DoublePair y = biquadPairStep(pair, paired, pairOf(in, -in));
+        EXPECT_EQ(firstOf(y), biquadStep(low, lowStates, in)) << x;
+        EXPECT_EQ(secondOf(y), biquadStep(high, highStates, -in)) << x;
+        for (int s = 0; s < 2; ++s) {
+            EXPECT_EQ(paired[2 * s], memory.data()[s]) << x;
+            EXPECT_EQ(paired[2 * s + 1], memory.data()[2 + s]) << x;
+        }
+    }
+
+    // States that would fall below the smallest stored magnitude are stored as 0, in both lanes.
+    const BiquadCoefficients tiny{1.0, 1e-300, 0.0, 0.0, 0.0};
+    double tinyStates[4] = {0.5, 0.25, 0.0, 0.0};
+    biquadPairStep(PairSection::of(tiny, tiny), tinyStates, pairOf(1e-10, 1e-10));
+    EXPECT_EQ(tinyStates[0], 0.0);
+    EXPECT_EQ(tinyStates[1], 0.0);
+
+    // The second lane kept: its states stay, the first lane's move on.
+    double states[4] = {0.5, 0.25, -0.5, -0.25};
+    biquadPairStep(pair, states, pairOf(1.0, 1.0), lanesSet(false, true));
+    EXPECT_NE(states[0], 0.5);
+    EXPECT_EQ(states[1], 0.25);
+    EXPECT_NE(states[2], -0.5);
+    EXPECT_EQ(states[3], -0.25);
 }
 
 TEST(PeakSearch, FindsStrictLocalMaximaOverTwoNeighboursAboveTheThreshold) {

@@ -23,7 +23,7 @@ struct ShiftedBins {
     int peaks;               // number of peaks, at least one
     int top;                 // the highest bin moved
     double limit;            // the highest bin that takes part
-    int last;                // the highest bin of the spectrum
+    int last;                // the highest bin kept
     double ceiling;          // targets at or above it are left out
 };
 
