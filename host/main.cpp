@@ -46,7 +46,7 @@ void usage(std::FILE* out) {
     std::fprintf(out,
                  "usage: korvante COMMAND [OPTIONS]\n"
                  "  info [--module PATH]    show the module's factory, classes, buses, latency and tail\n"
-                 "  render IN OUT [--set NAME=VALUE]... [--rate HZ] [--block N] [--no-compensate]\n"
+                 "  render IN OUT [--set NAME=VALUE]... [--preset NAME] [--rate HZ] [--block N] [--no-compensate]\n"
                  "  render --out-dir DIR IN... [OPTIONS]\n"
                  "                          process audio files (one after another, through one instance\n"
                  "                          reset between files); OUT's extension names its format (.wav,\n"
@@ -54,7 +54,7 @@ void usage(std::FILE* out) {
                  "                          a number in its units or one of its value texts; --rate HZ\n"
                  "                          relabels the input's sample rate without resampling\n"
                  "  demo [DIR]              render a synthesised riff through a few settings into DIR\n"
-                 "  state [--load FILE] [--set NAME=VALUE]... [--save FILE]\n"
+                 "  state [--load FILE] [--set NAME=VALUE]... [--preset NAME] [--save FILE]\n"
                  "                          save the component state a project keeps, restore it into a new\n"
                  "                          instance and check that the restored instance saves the same\n"
                  "                          bytes\n"
@@ -63,6 +63,8 @@ void usage(std::FILE* out) {
                  "                          edit, --input loops FILE through the sound, --state restores the\n"
                  "                          state from FILE and saves it there on closing\n"
                  "  moduleinfo [OUT]        write the module's moduleinfo.json (to stdout without OUT)\n"
+                 "  presets                 list the factory presets and the user presets; --preset NAME\n"
+                 "                          (render, state) loads one, footswitch left as it is\n"
                  "All commands take --module PATH (default: the bundle beside this program, else the installed one).\n");
 }
 
@@ -75,6 +77,11 @@ int run(int argc, char** argv) {
     }
     const std::string command = args.front();
     args.erase(args.begin());
+    if (command == "render" || command == "state") {
+        int status = 0;
+        if (!expandPresetOptions(args, command.c_str(), status)) return status;
+    }
+    if (command == "presets") return presetsCommand(args);
     if (command == "info") return infoCommand(args);
     if (command == "render") return renderCommand(args);
     if (command == "demo") return demoCommand(args);

@@ -23,7 +23,7 @@ constexpr double U = 4.0 / 3.0;
 struct Region {
     double x, y, w, h;
 };
-const Region kBar{100, 0, 412, 46}, kMenu{140, 40, 372, 728}, kSaveMenu{200, 40, 312, 100},
+const Region kBar{100, 0, 412, 46}, kMenu{140, 40, 372, 728}, kShortMenu{140, 40, 372, 440}, kSaveMenu{200, 40, 312, 100},
     kConfirm{50, 300, 420, 150};
 
 // Panel units to the window's view units (the driver's pointer positions).
@@ -66,29 +66,29 @@ const Scene kScenes[] = {
          rig.program().panel.ab_active = 1;
          m.at(500, 400);
      }},
-    {"menu_factory", kMenu, false,
+    {"menu_factory", kShortMenu, false,
      [](PanelRig& rig, Pointer& m) {
          rig.program().panel.preset_current = 103;
          openMenu(rig, 1);
          m.at(148 + 96 * U + 50, 53 + 3.5 * 22 * U);  // hovering an item
      }},
-    {"menu_harmonizer", kMenu, false,
+    {"menu_harmonizer", kShortMenu, false,
      [](PanelRig& rig, Pointer& m) {
          openMenu(rig, 2);
          m.at(150, 35.5 * U + 3 + 2.5 * 22 * U);  // on the category row
      }},
-    {"menu_split", kMenu, false,
+    {"menu_split", kShortMenu, false,
      [](PanelRig& rig, Pointer& m) {
          rig.program().panel.preset_current = 126;
          openMenu(rig, 3);
          m.at(500, 740);
      }},
-    {"menu_user_empty", kMenu, false,
+    {"menu_user_empty", kShortMenu, false,
      [](PanelRig& rig, Pointer& m) {
          openMenu(rig, 4);
          m.at(500, 740);
      }},
-    {"menu_user_one", kMenu, true,
+    {"menu_user_one", kShortMenu, true,
      [](PanelRig& rig, Pointer& m) {
          users(rig, 1);
          rig.program().panel.preset_current = 2;
