@@ -53,14 +53,14 @@ undo_points() { grep -c '^perform 1001 ' "$work/out"; }
 wait_for_undo_points() { for _ in $(seq 300); do [ "$(undo_points)" -ge "$1" ] && return 0; sleep 0.1; done; return 1; }
 wait_for() { for _ in $(seq 300); do grep -qxF "$1" "$work/out" && return 0; sleep 0.1; done; return 1; }
 pixel_at() { import -window root -crop "1x1+$((wx + $1))+$((wy + $2))" -depth 8 txt:- | grep -o '#[0-9A-F]\{6\}' | head -1; }
-wait_for_pixel() { for _ in $(seq 300); do [ "$(pixel_at "$1" "$2")" = "$3" ] && return 0; sleep 0.1; done; return 1; }
+wait_for_pixel() { for _ in $(seq 100); do [ "$(pixel_at "$1" "$2")" = "$3" ] && return 0; sleep 0.1; done; return 1; }
 click_at() { xdotool mousemove --window "$window" --sync "$1" "$2" click 1; }
 # The edits of one action: what the output gained since the mark.
 mark() { mark_at=$(wc -l <"$work/out"); }
 since_mark() { tail -n +"$((mark_at + 1))" "$work/out"; }
 
-# Wait for the first frames: the bar is drawn.
-wait_for_pixel 200 43 "#121316" || wait_for_pixel 200 43 "#131417"
+# Wait for the first frames: the Copy button is drawn.
+check "the top bar is drawn" wait_for_pixel 200 10 "#303238"
 
 # 1. The right arrow: Default to "Eb Standard" (Pitch -1).
 mark
@@ -85,23 +85,27 @@ check "the picked preset reaches the host" wait_for "end 10 Harmony"
 check "picking from the menu leaves one undo point" wait_for_undo_points 3
 check "the picked preset is Twin Lead E Minor" grep -qx "perform 12 Scale = Minor" <(since_mark)
 
-# 4. A/B: B starts as a copy (no slider moves), then Copy to A, each one undo point.
+# 4. A/B: B starts as a copy (no slider moves); a preset on B, Copy to A, then back to A, which now
+# holds B's settings. Each action one undo point.
 mark
 click_at 140 20
 check "switching to B leaves one undo point" wait_for_undo_points 4
 check "switching to a fresh B moves no slider" test -z "$(since_mark | grep -E '^perform ([0-9]|1[0-8]) ')"
 mark
-click_at 198 20
-check "Copy to A leaves one undo point" wait_for_undo_points 5
-# Back to A: A now holds B's settings, so again nothing audible moves.
+click_at 377 20
+check "the right arrow on B leaves one undo point" wait_for_undo_points 5
+check "B now plays Twin Lead A Minor" grep -qx "perform 11 Key = A" <(since_mark)
 mark
+click_at 198 20
+check "Copy to A leaves one undo point" wait_for_undo_points 6
+check "Copy to A moves no slider" test -z "$(since_mark | grep -E '^perform ([0-9]|1[0-8]) ')"
 click_at 113 20
-check "switching back to A leaves one undo point" wait_for_undo_points 6
+check "switching back to A leaves one undo point" wait_for_undo_points 7
 
 kill -INT "$editor"
 wait "$editor"
 editor=""
 cp "$work/out" "${PRESET_EDITS_LOG:-$work/preset_edits.txt}"
-check "no action left more than one undo point" test "$(undo_points)" = 6
+check "no action left more than one undo point" test "$(undo_points)" = 7
 [ "$failures" = 0 ] && echo "all checks passed"
 exit $((failures > 0))
