@@ -69,14 +69,14 @@ TEST(EffectState, AFullStateComesBackByteForByteThroughTheHost) {
         p.panel.help_lang = 1;
         p.panel.help_on = 0;
     }
-    const std::string saved = stateOf(*source);
+    const std::string saved = stateOf(*source.get());
     // 18 sliders, 100 records, 98 names and 80 extended records, with their marks and counts.
     ASSERT_GT(saved.size(), 4u * (100 * 13 + 98 * 65 + 80 * 11));
 
     auto target = makeProcessor();
     auto stream = api::Ptr<api::MemoryStream>::adopt(new api::MemoryStream(saved));
     ASSERT_EQ(target->setState(stream.get()), api::kResultOk);
-    EXPECT_EQ(stateOf(*target), saved);
+    EXPECT_EQ(stateOf(*target.get()), saved);
     const ProgramGuard guard = target->shared()->plainLock();
     auto& p = static_cast<KORVANTE_Program&>(guard.program());
     EXPECT_EQ(p.panel.user_display_name(7), "Preset 7 \xD0\x96");
