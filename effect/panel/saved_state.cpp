@@ -35,6 +35,9 @@ void Panel::serialize(bool reading) {
 
     // Block 1: the header and the used snapshot records.
     if (!reading) {
+        // An instance saved before its first frame or restore has not joined the shared bank yet; it
+        // joins now, so that what it saves is what a restore of that state gives back.
+        if (ub_seen_rev.value == 0) bank_full_sync();
         state_mark = kStateMark;
         ser_fmt = state_mark;
         file_var(p, 0, ser_fmt.value);

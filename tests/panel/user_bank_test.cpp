@@ -158,6 +158,22 @@ TEST(UserBank, TheFilesOutliveTheInstancesAndANewOneReadsThemBack) {
     EXPECT_EQ(fresh.slider(1), -6);
 }
 
+TEST(UserBank, AnInstanceSavedBeforeItsFirstFrameCarriesTheBankAndRoundTrips) {
+    BankFolders folders;
+    {
+        Instance a;
+        a.bar(PresetPanel::kSave);
+    }
+    // A new instance saved at once, as a host saves a project before any editor opened.
+    PanelRig fresh, other;
+    jsfx::attachGMem(fresh.program(), "KORVANTE_NamedV1");
+    jsfx::attachGMem(other.program(), "KORVANTE_NamedV1");
+    const std::string saved = saveState(fresh.program());
+    EXPECT_TRUE(fresh.program().panel.slot_valid(2));
+    restoreState(other.program(), saved);
+    EXPECT_EQ(saveState(other.program()), saved);
+}
+
 TEST(UserBank, BadFilesSpoilOnlyTheirOwnSlot) {
     BankFolders folders;
     const auto good = jsfx::encodePreset(bankRecord(-2, "Good"));
