@@ -150,10 +150,10 @@ TEST(SavedState, AStateCutAtEveryLengthLoadsItsWholeRecordsAndStoresNothingElse)
 
     StatePanel whole;
     restoreState(whole.p, full);
+    StatePanel s;  // one panel for every cut: each restore starts by clearing the tables
+    const Guards guards(s.p);
     for (std::size_t cut = 0; cut <= full.size(); ++cut) {
-        StatePanel s;
         fillSlot(s.p, 3);  // gone after any restore
-        const Guards guards(s.p);
         restoreState(s.p, full.substr(0, cut));
         ASSERT_TRUE(guards.intact()) << cut;
         EXPECT_FALSE(s.panel.slot_valid(3)) << cut;
