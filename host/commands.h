@@ -19,6 +19,11 @@ int demoCommand(const Arguments& args);
 int stateCommand(const Arguments& args);
 int editorCommand(const Arguments& args);
 int moduleInfoCommand(const Arguments& args);
+int presetsCommand(const Arguments& args);
+
+// Replaces every "--preset NAME" in `args` by the "--set ID=VALUE" options that load the preset. On
+// an unknown name prints the closest names, sets `status` and returns false.
+bool expandPresetOptions(Arguments& args, const char* command, int& status);
 
 // Takes "--module PATH" out of `args`; the default module otherwise. main() has already refused a
 // "--module" without a value or with an empty one.

@@ -29,7 +29,8 @@ constexpr Command kCommands[] = {
      "Shows what a host learns of the module: its factory, classes, buses, parameters (id, title,\n"
      "unit, steps, default), latency and tail.\n"},
     {"render", renderCommand,
-     "korvante render IN OUT [--set NAME=VALUE]... [--state FILE] [--rate HZ] [--block N] [--no-compensate]\n"
+     "korvante render IN OUT [--set NAME=VALUE]... [--preset NAME] [--state FILE] [--rate HZ] [--block N]\n"
+     "                [--no-compensate]\n"
      "       korvante render --out-dir DIR IN... [OPTIONS]",
      "process audio files through the plug-in",
      "Processes audio files block by block, so any length renders in the same memory. OUT's extension\n"
@@ -40,6 +41,7 @@ constexpr Command kCommands[] = {
      "each into DIR under its own name.\n"
      "  --set NAME=VALUE  NAME a parameter id or title, VALUE a number in its units or one of its\n"
      "                    value texts (repeatable)\n"
+     "  --preset NAME     a factory or user preset's settings (any letter case; the footswitch stays)\n"
      "  --state FILE      start from a state saved by 'korvante state --save' or 'korvante editor --state'\n"
      "  --rate HZ         relabel the input's sample rate (1000 to 768000), without resampling\n"
      "  --block N         frames per processing block, 1 to 65536 (default 512)\n"
@@ -48,11 +50,12 @@ constexpr Command kCommands[] = {
      "Synthesises a plucked-string riff, renders it through a few settings into DIR (default\n"
      "korvante-demo) and prints the pitch heard in each result. DIR must be empty or hold only the\n"
      "files of an earlier demo, which are replaced.\n"},
-    {"state", stateCommand, "korvante state [--load FILE] [--set NAME=VALUE]... [--save FILE]",
+    {"state", stateCommand, "korvante state [--load FILE] [--set NAME=VALUE]... [--preset NAME] [--save FILE]",
      "save, restore and check the component state a project keeps",
      "Saves the component state a DAW keeps in a project (after --load and --set), restores it into a\n"
      "new instance and checks that the restored instance saves the same bytes. --save replaces FILE\n"
-     "only once the whole state is written.\n"},
+     "only once the whole state is written. --preset NAME applies a factory or user preset's\n"
+     "settings (any letter case; the footswitch stays).\n"},
     {"editor", editorCommand, "korvante editor [--size WxH] [--scale S] [--print-edits] [--input FILE] [--state FILE]",
      "open the plug-in's editor in a window",
      "Opens the plug-in's editor in a window of its own, hosted as a Linux DAW hosts it. Close the\n"
@@ -63,6 +66,10 @@ constexpr Command kCommands[] = {
      "  --input FILE      loop a mono or stereo audio file through the sound at real-time pace (the\n"
      "                    output is not played)\n"
      "  --state FILE      restore the state from FILE when it exists; save it there on closing\n"},
+    {"presets", presetsCommand, "korvante presets", "list the factory and user presets",
+     "Lists the 32 factory presets and the user presets in the preset folder (OSTREL_PRESETS_DIR, else\n"
+     "the application-data default). render and state take --preset NAME; an unknown name is refused\n"
+     "with the closest names.\n"},
     {"moduleinfo", moduleInfoCommand, "korvante moduleinfo [OUT]", "write the module's moduleinfo.json",
      "Writes the module's moduleinfo.json, from what its factory reports, to OUT ('-' or none: the\n"
      "standard output).\n"},
@@ -177,6 +184,11 @@ int run(int argc, char** argv) {
         if (args[i] != "--module") continue;
         std::string path, error;
         if (!takeValue(args, i, path, error)) return usageError(command->name, error);
+    }
+    // --preset NAME becomes the --set options of the preset's settings.
+    if (name == "render" || name == "state") {
+        int status = 0;
+        if (!expandPresetOptions(args, command->name, status)) return status;
     }
     return command->run(args);
 }

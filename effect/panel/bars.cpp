@@ -34,8 +34,7 @@ void Panel::draw_bars() {
     draw_help_text();
 }
 
-// Filled by the top bar's buttons and by the help feature.
-void Panel::draw_top_bar_buttons() {}
+// Filled by the help feature.
 void Panel::draw_help_button() {}
 void Panel::draw_help_text() {}
 

@@ -122,12 +122,8 @@ void Panel::set_slider(int n, double value) noexcept { jsfx::writeShared(p_.slid
 bool Panel::name_dialog_modal() const noexcept { return false; }
 void Panel::name_dialog_keys() {}
 void Panel::set_overlay_metrics() {}
-void Panel::reset_overlay_hover() {}
 bool Panel::about_open() const noexcept { return false; }
 void Panel::about_press() {}
 void Panel::open_about() {}
-bool Panel::menu_open() const noexcept { return false; }
-void Panel::menu_input() {}
-void Panel::top_bar_press() {}
 
 }  // namespace korvante

@@ -37,6 +37,7 @@ void Panel::init() {
     ocx = octave.x;
     ocy = octave.y;
     fd_w = 37.8;
+    presets_init();
 }
 
 void Panel::frame() {
@@ -103,8 +104,7 @@ void Panel::draw_plate() {
 }
 
 // Steps that later features fill.
-void Panel::sync_user_bank() {}
-void Panel::draw_overlay() {}
-void Panel::run_name_dialog() {}
+// The name dialog comes later; a preset named this frame is stored at its end.
+void Panel::run_name_dialog() { store_named_preset(); }
 
 }  // namespace korvante

@@ -24,10 +24,13 @@
 //   back_input.cpp     the back cover's opening, closing, controls and hover
 //   ...                one file per face and display, one per input concern
 #include <span>
+#include <string>
+#include <string_view>
 
 #include "effect/panel/layout.h"
 #include "effect/panel/panel_strings.h"
 #include "effect/panel/panel_variables.h"
+#include "effect/panel/preset_variables.h"
 #include "runtime/strings.h"
 #include "runtime/variable_table.h"
 
@@ -35,7 +38,7 @@ class KORVANTE_Program;
 
 namespace korvante {
 
-class Panel : public PanelVariables {
+class Panel : public PanelVariables, public PresetVariables {
 public:
     explicit Panel(KORVANTE_Program& program) noexcept : p_(program) {}
 
@@ -43,6 +46,31 @@ public:
     void init();
     // One run of the drawing section.
     void frame();
+
+    // --- Presets and A/B (presets.cpp, user_bank.cpp) -----------------------------------------
+    // Public: the serialize section, the command line and tests drive them as the panel does.
+    void load_factory(int k);
+    void load_slot(int s);
+    void store_slot(int s);
+    void ab_switch(int t);
+    void ab_copy();
+    void preset_arrow(int direction);  // -1 left, +1 right
+    int user_list();
+    int first_free_user() const noexcept;
+    std::string user_display_name(int i) const;
+    std::string preset_field_text() const;  // the top bar's preset field
+    void save_as_new();
+    void replace_current();
+    void commit_named(int i, std::string_view name);
+    void delete_user(int i);
+    void load_user(int i);
+    bool slot_valid(int s) const noexcept;
+    void bank_full_sync();
+    void bank_poll();
+    void bank_publish(int i);
+    void bank_write_file(int i);
+    // The saved state's share of the panel (serialize_section.cpp); `reading` as the channel runs.
+    void serialize(bool reading);
 
     // Panel coordinates to window pixels.
     double X(double x) const noexcept { return x * sc.value + ox.value; }
@@ -94,9 +122,30 @@ private:
     void draw_help_button();         // the "?" button (not yet)
     void draw_help_text();           // the help text of hint_id in the help strip (not yet)
 
+    // Presets' share of the init section; the step that stores a just-named preset.
+    void presets_init();
+    void open_back_for_harmony();
+    void store_named_preset();
+    // Text drawn from C++ goes through one scratch string of the program.
+    double text(std::string_view s);
+
+    // Top bar (top_bar.cpp), preset and save menus (preset_menu.cpp), delete confirmation
+    // (delete_confirm.cpp).
+    void preset_menu_open();
+    void preset_menu_input();
+    void save_menu_input();
+    void delete_confirm_input();
+    void draw_preset_menu();
+    void draw_save_menu();
+    void draw_delete_confirm();
+    void menu_box(double x, double y, double w, double h);
+    void menu_row(double x, double y, double w, std::string_view label, bool hover, bool selected, bool disabled);
+    void preset_menu_layout();
+    int category_size(int cat) const noexcept;
+
     // Numbers of the named strings the front face formats into, found once by init().
     struct NamedStrings {
-        double lab = -1, cutv = -1, ls_ver = -1, w1 = -1, w2 = -1, dmv = -1;
+        double lab = -1, cutv = -1, ls_ver = -1, w1 = -1, w2 = -1, dmv = -1, pn = -1;
         double fs[4] = {-1, -1, -1, -1};
     } named_;
 
@@ -188,5 +237,7 @@ private:
 
 // The panel's variables by name, sorted in byte order.
 std::span<const jsfx::NamedVariable<PanelVariables>> panelNames() noexcept;
+// The preset variables by name, sorted in byte order.
+std::span<const jsfx::NamedVariable<PresetVariables>> presetNames() noexcept;
 
 }  // namespace korvante

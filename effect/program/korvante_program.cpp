@@ -40,7 +40,7 @@ double KORVANTE_Program::sectionGfx() {
     return 0.0;
 }
 
-void KORVANTE_Program::sectionSerialize() {}
+void KORVANTE_Program::sectionSerialize() { panel.serialize(!serializeWriting); }
 
 namespace korvante {
 std::unique_ptr<jsfx::Program> createProgram() { return std::make_unique<KORVANTE_Program>(); }

@@ -1,0 +1,102 @@
+// The preset name table: every preset, A/B, user-bank and menu variable, sorted by name in byte
+// order.
+#include "effect/panel/panel.h"
+
+namespace korvante {
+
+namespace {
+
+using Entry = jsfx::NamedVariable<PresetVariables>;
+
+constexpr Entry kPresetNames[] = {
+    {"ab_active", &PresetVariables::ab_active},
+    {"bkx_n", &PresetVariables::bkx_n},
+    {"bkx_tag", &PresetVariables::bkx_tag},
+    {"bkx_v", &PresetVariables::bkx_v},
+    {"cf_bh", &PresetVariables::cf_bh},
+    {"cf_bw", &PresetVariables::cf_bw},
+    {"cf_by", &PresetVariables::cf_by},
+    {"cf_cx", &PresetVariables::cf_cx},
+    {"cf_dx", &PresetVariables::cf_dx},
+    {"cf_h", &PresetVariables::cf_h},
+    {"cf_w", &PresetVariables::cf_w},
+    {"cf_x", &PresetVariables::cf_x},
+    {"cf_y", &PresetVariables::cf_y},
+    {"fc_harm", &PresetVariables::fc_harm},
+    {"fc_nharm", &PresetVariables::fc_nharm},
+    {"fc_nsplit", &PresetVariables::fc_nsplit},
+    {"fc_split", &PresetVariables::fc_split},
+    {"help_lang", &PresetVariables::help_lang},
+    {"ls_ui_init", &PresetVariables::ls_ui_init},
+    {"name_edit_slot", &PresetVariables::name_edit_slot},
+    {"name_saved_slot", &PresetVariables::name_saved_slot},
+    {"names_count", &PresetVariables::names_count},
+    {"names_ready", &PresetVariables::names_ready},
+    {"names_slot", &PresetVariables::names_slot},
+    {"names_tag", &PresetVariables::names_tag},
+    {"num_fact", &PresetVariables::num_fact},
+    {"num_snap", &PresetVariables::num_snap},
+    {"num_user", &PresetVariables::num_user},
+    {"old_num_user", &PresetVariables::old_num_user},
+    {"pm_bot", &PresetVariables::pm_bot},
+    {"pm_bx", &PresetVariables::pm_bx},
+    {"pm_by", &PresetVariables::pm_by},
+    {"pm_cat", &PresetVariables::pm_cat},
+    {"pm_del", &PresetVariables::pm_del},
+    {"pm_hit", &PresetVariables::pm_hit},
+    {"pm_hit_bin", &PresetVariables::pm_hit_bin},
+    {"pm_hit_l", &PresetVariables::pm_hit_l},
+    {"pm_hit_r", &PresetVariables::pm_hit_r},
+    {"pm_k", &PresetVariables::pm_k},
+    {"pm_lw", &PresetVariables::pm_lw},
+    {"pm_n", &PresetVariables::pm_n},
+    {"pm_open", &PresetVariables::pm_open},
+    {"pm_rh", &PresetVariables::pm_rh},
+    {"pm_rw", &PresetVariables::pm_rw},
+    {"pm_rx", &PresetVariables::pm_rx},
+    {"pm_ry", &PresetVariables::pm_ry},
+    {"pm_scroll", &PresetVariables::pm_scroll},
+    {"pm_un", &PresetVariables::pm_un},
+    {"pm_vis", &PresetVariables::pm_vis},
+    {"pm_x", &PresetVariables::pm_x},
+    {"pm_y", &PresetVariables::pm_y},
+    {"pmr_w", &PresetVariables::pmr_w},
+    {"preset_current", &PresetVariables::preset_current},
+    {"preset_default", &PresetVariables::preset_default},
+    {"ser_fmt", &PresetVariables::ser_fmt},
+    {"ser_tag", &PresetVariables::ser_tag},
+    {"sm_w", &PresetVariables::sm_w},
+    {"sm_x", &PresetVariables::sm_x},
+    {"snap_a", &PresetVariables::snap_a},
+    {"snap_b", &PresetVariables::snap_b},
+    {"snap_size", &PresetVariables::snap_size},
+    {"snap_user", &PresetVariables::snap_user},
+    {"snapx_size", &PresetVariables::snapx_size},
+    {"st_n", &PresetVariables::st_n},
+    {"st_v", &PresetVariables::st_v},
+    {"state_mark", &PresetVariables::state_mark},
+    {"ub_base0", &PresetVariables::ub_base0},
+    {"ub_base1", &PresetVariables::ub_base1},
+    {"ub_base2", &PresetVariables::ub_base2},
+    {"ub_gfx_seen", &PresetVariables::ub_gfx_seen},
+    {"ub_gmem", &PresetVariables::ub_gmem},
+    {"ub_len0", &PresetVariables::ub_len0},
+    {"ub_len1", &PresetVariables::ub_len1},
+    {"ub_len2", &PresetVariables::ub_len2},
+    {"ub_len3", &PresetVariables::ub_len3},
+    {"ub_magic", &PresetVariables::ub_magic},
+    {"ub_n", &PresetVariables::ub_n},
+    {"ub_name_seg", &PresetVariables::ub_name_seg},
+    {"ub_seen_rev", &PresetVariables::ub_seen_rev},
+    {"ub_step0", &PresetVariables::ub_step0},
+    {"ub_step1", &PresetVariables::ub_step1},
+    {"ub_step2", &PresetVariables::ub_step2},
+    {"user_name_len", &PresetVariables::user_name_len},
+};
+static_assert(jsfx::VariableTable<PresetVariables>{kPresetNames}.sorted());
+
+}  // namespace
+
+std::span<const jsfx::NamedVariable<PresetVariables>> presetNames() noexcept { return kPresetNames; }
+
+}  // namespace korvante
