@@ -30,12 +30,11 @@ bool expandPresetOptions(Arguments& args, const char* command, int& status) {
             out.push_back(args[i]);
             continue;
         }
-        std::string name;
-        if (!takeValue(args, i, name)) {
-            status = usageError(command, "option '--preset' needs a preset name");
+        std::string name, error;
+        if (!takeValue(args, i, name, error)) {
+            status = usageError(command, error);
             return false;
         }
-        std::string error;
         const auto preset = findPreset(name, error);
         if (!preset) {
             status = usageError(command, error);

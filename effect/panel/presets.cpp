@@ -174,10 +174,10 @@ void Panel::store_slot(int s) {
 }
 
 // The back cover shows the harmonizer: a preset that turns it on opens the cover (when its images
-// are there). The cover's state belongs to the back cover, found by name.
+// are there).
 void Panel::open_back_for_harmony() {
     if (slider_value(kHarmony) <= 0.5 || back_img.value == 0) return;
-    if (double* lsback = p_.lookup("lsback")) *lsback = 1;
+    lsback = 1;
 }
 
 void Panel::ab_switch(int t) {
