@@ -12,7 +12,7 @@ done
 
 work=$(mktemp -d)
 display=""
-for n in $(seq 141 190); do
+for n in $(seq 300 349); do
   if [ ! -e "/tmp/.X11-unix/X$n" ] && [ ! -e "/tmp/.X$n-lock" ]; then display=":$n"; break; fi
 done
 [ -n "$display" ] || { echo "no free display number"; exit 1; }

@@ -8,7 +8,7 @@ done
 
 work=$(mktemp -d)
 display=""
-for n in $(seq 150 199); do
+for n in $(seq 350 399); do
   if [ ! -e "/tmp/.X11-unix/X$n" ] && [ ! -e "/tmp/.X$n-lock" ]; then display=":$n"; break; fi
 done
 [ -n "$display" ] || { echo "no free display number"; exit 1; }
