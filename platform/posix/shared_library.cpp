@@ -7,8 +7,12 @@
 
 namespace platform {
 
+// Under the address sanitizer a library stays mapped: its process-wide objects, which are never
+// destroyed, stay reachable for the leak check, and its frames stay symbolised in reports.
 SharedLibrary::~SharedLibrary() {
+#if !defined(__SANITIZE_ADDRESS__)
     if (handle_) dlclose(handle_);
+#endif
 }
 
 SharedLibrary::SharedLibrary(SharedLibrary&& other) noexcept : handle_(std::exchange(other.handle_, nullptr)) {}

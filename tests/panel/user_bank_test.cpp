@@ -185,7 +185,10 @@ TEST(UserBank, BadFilesSpoilOnlyTheirOwnSlot) {
     oversized += std::string(1 << 16, '\x7F');
     folders.write("04 Oversized.ospreset", oversized);
     folders.write("05 Ctl\x01\x1b.ospreset", jsfx::encodePreset(bankRecord(-5, "Bell\x07")));
-    fs::create_symlink(folders.folder() / "01 Good.ospreset", folders.folder() / "06 Link.ospreset");
+    // A link is refused like a bad file; where links cannot be made (Windows without the right to),
+    // slot 6 is empty all the same.
+    std::error_code noLinks;
+    fs::create_symlink(folders.folder() / "01 Good.ospreset", folders.folder() / "06 Link.ospreset", noLinks);
     folders.write("07 Last.ospreset", jsfx::encodePreset(bankRecord(3, "Last")));
 
     Instance a;
