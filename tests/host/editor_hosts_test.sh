@@ -3,7 +3,7 @@
 #  - an XEmbed embedder that opens the editor as the VST 3 SDK's example host does (the window must
 #    carry _XEMBED_INFO, keys are forwarded to it, a click asks the embedder for the focus);
 #  - a host window destroyed by another client: `korvante editor` ends as if it had been closed;
-#  - a hostile size (--size 99999x99999): the window is held to the editor's largest size, memory
+#  - a hostile size (--size 16384x16384; 99999x99999 is refused): the window is held to the editor's largest size, memory
 #    stays bounded, and a window made large and then small again gives its memory back;
 #  - a latency change while the editor is open in a host whose context offers no run loop (only the
 #    editor's frame does): the host still hears the restart.
@@ -112,11 +112,14 @@ check "... with status 0 (got $rc)" test "$rc" = 0
 
 # 3. A hostile size: held to the largest zoom (2) at the largest display scale (4) of the 460 x 690
 # base; then a window made 3000 x 3000 and small again gives its memory back.
-start_editor --module "$bundle" --size 99999x99999
-check "--size 99999x99999 is held to 3680x5520 (got $(size_of "$window"))" test "$(size_of "$window")" = "3680x5520"
+# The command line refuses a size beyond 16384 a side outright; the largest it takes is held.
+"$host" editor --module "$bundle" --size 99999x99999 >/dev/null 2>&1
+check "--size 99999x99999 is refused as a command line that cannot be taken" test "$?" = 2
+start_editor --module "$bundle" --size 16384x16384
+check "--size 16384x16384 is held to 3680x5520 (got $(size_of "$window"))" test "$(size_of "$window")" = "3680x5520"
 settled_rss >/dev/null
 peak=$(kilobytes "$editor" VmHWM)
-echo "peak memory with --size 99999x99999: $((peak / 1024)) MB"
+echo "peak memory with --size 16384x16384: $((peak / 1024)) MB"
 check "the peak memory stays bounded (${peak} kB)" test "$peak" -lt 1500000
 stop_editor
 start_editor --module "$bundle"

@@ -196,15 +196,19 @@ TEST(UserBank, BadFilesSpoilOnlyTheirOwnSlot) {
     std::vector<int> valid;
     for (int i = 0; i < 98; ++i)
         if (a.panel().slot_valid(2 + i)) valid.push_back(i);
-    EXPECT_EQ(valid, (std::vector<int>{0, 3, 4, 6}));
+    // Windows refuses control bytes in file names: there the fifth file was never written.
+    const bool controlBytesInNames = fs::exists(folders.folder() / "05 Ctl\x01\x1b.ospreset");
+    EXPECT_EQ(valid, controlBytesInNames ? (std::vector<int>{0, 3, 4, 6}) : (std::vector<int>{0, 3, 6}));
     EXPECT_EQ(a.panel().user_display_name(0), "Good");
-    EXPECT_EQ(a.panel().user_display_name(4), "Bell_");
+    if (controlBytesInNames) {
+        EXPECT_EQ(a.panel().user_display_name(4), "Bell_");
+    }
     EXPECT_EQ(a.panel().user_display_name(6), "Last");
     // The panel still draws and opens its menu on the User list.
     a.panel().load_user(6);
     a.bar(PresetPanel::kField);
     EXPECT_EQ(a.panel().pm_open.value, 1);
-    EXPECT_EQ(a.panel().pm_n.value, 5);
+    EXPECT_EQ(a.panel().pm_n.value, controlBytesInNames ? 5 : 4);
 }
 
 TEST(UserBank, AFailedWriteLeavesTheOldFileWhole) {
