@@ -27,6 +27,18 @@ double inRange(int n, double value) {
     return std::clamp(value, std::min(d.minimum, d.maximum), std::max(d.minimum, d.maximum));
 }
 
+// The sliders a preset sets, in order, each handed to `apply`: 1 to 17 from a snapshot record and
+// its extended record (the extended defaults where that was never written), then Dry/Wet. The
+// footswitch (slider 6) is never changed by a preset.
+template <class Apply>
+void forEachRecordValue(const Slots& r, const Slots& x, double dryWet, Apply apply) {
+    for (int n = 1; n <= 17; ++n) {
+        if (n == kOn) continue;
+        apply(n, n <= 8 ? inRange(n, r[n]) : x[0] > 0 ? inRange(n, x[n - 8]) : kExtendedDefaults[n - 9]);
+    }
+    apply(kHarmonyMix, dryWet);
+}
+
 }  // namespace
 
 void Panel::presets_init() {
@@ -129,18 +141,10 @@ bool Panel::slot_valid(int s) const noexcept {
 void Panel::load_factory(int k) {
     if (k < 0 || k >= kFactoryPresetCount) return;
     const Slots r = factory(p_.memory, k), x = factoryExtended(p_.memory, k);
-    // The footswitch (slider 6) is never changed by a preset.
-    for (int n = 1; n <= 8; ++n) {
-        if (n == kOn) continue;
-        set_slider(n, inRange(n, r[n]));
+    forEachRecordValue(r, x, 50, [this](int n, double v) {
+        set_slider(n, v);
         slider_commit(n);
-    }
-    for (int n = 9; n <= 17; ++n) {
-        set_slider(n, x[0] > 0 ? inRange(n, x[n - 8]) : kExtendedDefaults[n - 9]);
-        slider_commit(n);
-    }
-    set_slider(kHarmonyMix, 50);
-    slider_commit(kHarmonyMix);
+    });
     preset_current = kFactoryBase + k;
     open_back_for_harmony();
 }
@@ -148,17 +152,10 @@ void Panel::load_factory(int k) {
 void Panel::load_slot(int s) {
     if (!slot_valid(s)) return;
     const Slots r = snapshot(p_.memory, s), x = extended(p_.memory, s);
-    for (int n = 1; n <= 8; ++n) {
-        if (n == kOn) continue;
-        set_slider(n, inRange(n, r[n]));
+    forEachRecordValue(r, x, std::clamp(r[9] + 50, 0.0, 100.0), [this](int n, double v) {
+        set_slider(n, v);
         slider_commit(n);
-    }
-    for (int n = 9; n <= 17; ++n) {
-        set_slider(n, x[0] > 0 ? inRange(n, x[n - 8]) : kExtendedDefaults[n - 9]);
-        slider_commit(n);
-    }
-    set_slider(kHarmonyMix, std::clamp(r[9] + 50, 0.0, 100.0));
-    slider_commit(kHarmonyMix);
+    });
 }
 
 void Panel::store_slot(int s) {
