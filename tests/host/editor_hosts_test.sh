@@ -8,40 +8,12 @@
 #  - a latency change while the editor is open in a host whose context offers no run loop (only the
 #    editor's frame does): the host still hears the restart.
 #   editor_hosts_test.sh KORVANTE_HOST PROBE_MODULE KORVANTE_BUNDLE XEMBED_HOST
-# Exit 77 (skipped) without Xvfb, xdotool or python3.
+# Exit 77 (skipped) without Xvfb, xdotool, ImageMagick's import or python3.
 set -uo pipefail
 host=$1 probe=$2 bundle=$3 xembed_host=$4
-for tool in Xvfb xdotool xwininfo python3; do
-  command -v "$tool" >/dev/null || { echo "skipped: $tool is not installed"; exit 77; }
-done
-
-work=$(mktemp -d)
-display=""
-for n in $(seq 141 190); do
-  if [ ! -e "/tmp/.X11-unix/X$n" ] && [ ! -e "/tmp/.X$n-lock" ]; then display=":$n"; break; fi
-done
-[ -n "$display" ] || { echo "no free display number"; exit 1; }
-Xvfb "$display" -screen 0 1280x1024x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-xvfb=$!
-editor=""
-cleanup() {
-  [ -n "$editor" ] && kill "$editor" 2>/dev/null
-  kill "$xvfb" 2>/dev/null
-  wait 2>/dev/null
-  rm -rf "$work"
-}
-trap cleanup EXIT
-trap "exit 1" INT TERM
-export DISPLAY=$display
-export JSFX_PREFERENCES_DIR=$work/prefs JSFX_GMEM_DIR=$work/gmem OSTREL_PRESETS_DIR=$work/presets
-for _ in $(seq 50); do xwininfo -root >/dev/null 2>&1 && break; sleep 0.1; done
-
-failures=0
-check() {  # check DESCRIPTION COMMAND...
-  if "${@:2}"; then echo "ok: $1"; else echo "FAILED: $1"; failures=$((failures + 1)); fi
-}
-# Polls (up to 30 s) until COMMAND... succeeds.
-wait_until() { for _ in $(seq 300); do "$@" && return 0; sleep 0.1; done; return 1; }
+command -v python3 >/dev/null || { echo "skipped: python3 is not installed"; exit 77; }
+display_range="141 190"
+. "$(dirname "$0")/x11_session.sh"
 output_has() { grep -qxF "$1" "$work/out"; }
 size_of() { xwininfo -id "$1" | awk '/Width:/{w=$2} /Height:/{h=$2} END{print w "x" h}'; }
 window_is() { test "$(size_of "$window")" = "$1"; }
@@ -60,24 +32,6 @@ settled_rss() {
   echo "$now"
 }
 
-# Starts the editor in the background with its output in $work/out; waits for its window.
-start_editor() {
-  "$host" editor "$@" >"$work/out" 2>"$work/err" &
-  editor=$!
-  window=""
-  for _ in $(seq 300); do
-    window=$(xdotool search --name '^KORVANTE$' 2>/dev/null | head -1)
-    [ -n "$window" ] && break
-    sleep 0.1
-  done
-}
-stop_editor() {
-  kill -INT "$editor"
-  wait "$editor"
-  local rc=$?
-  editor=""
-  return $rc
-}
 editor_gone() { ! kill -0 "$editor" 2>/dev/null; }
 
 # 1. XEmbed: the probe's editor and the product's, embedded as the SDK's example host embeds.
@@ -105,7 +59,7 @@ x.XDestroyWindow(display, ctypes.c_ulong(int(sys.argv[1])))
 x.XSync(display, 0)
 x.XCloseDisplay(display)
 PY
-wait_until editor_gone
+wait_until 30 editor_gone
 check "korvante editor ends when its window is destroyed" editor_gone
 wait "$editor"; rc=$?; editor=""
 check "... with status 0 (got $rc)" test "$rc" = 0
@@ -123,13 +77,13 @@ echo "peak memory with --size 16384x16384: $((peak / 1024)) MB"
 check "the peak memory stays bounded (${peak} kB)" test "$peak" -lt 1500000
 stop_editor
 start_editor --module "$bundle"
-wait_until window_is 460x690
+wait_until 30 window_is 460x690
 base=$(settled_rss)
 xdotool windowsize --sync "$window" 3000 3000
-wait_until window_is 3000x3000
+wait_until 30 window_is 3000x3000
 large=$(settled_rss)
 xdotool windowsize --sync "$window" 460 690
-wait_until window_is 460x690
+wait_until 30 window_is 460x690
 after=$(settled_rss)
 echo "resident memory: $((base / 1024)) MB at 460x690, $((large / 1024)) MB at 3000x3000, $((after / 1024)) MB back at 460x690"
 check "a window made small again gives its memory back" test $((after - base)) -lt $(((large - base) / 3))
@@ -145,10 +99,10 @@ with wave.open(sys.argv[1], "wb") as w:
     w.writeframes(b"".join(struct.pack("<h", int(8000 * math.sin(i * 0.05))) for i in range(48000)))
 PY
 start_editor --module "$bundle" --print-edits --input "$work/tone.wav"
-wait_until window_is 460x690
+wait_until 30 window_is 460x690
 xdotool mousemove --window "$window" --sync 318 434 click 1
-wait_until output_has "end 5 Engine"
-wait_until output_has "restart 8"
+wait_until 30 output_has "end 5 Engine"
+wait_until 30 output_has "restart 8"
 check "switching PLAY/MIX is an edit of Engine" output_has "end 5 Engine"
 check "the latency change reaches the host without a run loop of its own" output_has "restart 8"
 stop_editor

@@ -6,43 +6,10 @@
 # Exit 77 (skipped) without Xvfb or xdotool.
 set -uo pipefail
 host=$1 bundle=$2
-for tool in Xvfb xdotool xwininfo import; do
-  command -v "$tool" >/dev/null || { echo "skipped: $tool is not installed"; exit 77; }
-done
+display_range="300 349"
+. "$(dirname "$0")/x11_session.sh"
 
-work=$(mktemp -d)
-display=""
-for n in $(seq 300 349); do
-  if [ ! -e "/tmp/.X11-unix/X$n" ] && [ ! -e "/tmp/.X$n-lock" ]; then display=":$n"; break; fi
-done
-[ -n "$display" ] || { echo "no free display number"; exit 1; }
-Xvfb "$display" -screen 0 1280x1024x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-xvfb=$!
-editor=""
-cleanup() {
-  [ -n "$editor" ] && kill "$editor" 2>/dev/null
-  kill "$xvfb" 2>/dev/null
-  wait 2>/dev/null
-  rm -rf "$work"
-}
-trap cleanup EXIT
-trap "exit 1" INT TERM
-export DISPLAY=$display
-export JSFX_PREFERENCES_DIR=$work/prefs JSFX_GMEM_DIR=$work/gmem OSTREL_PRESETS_DIR=$work/presets
-for _ in $(seq 50); do xwininfo -root >/dev/null 2>&1 && break; sleep 0.1; done
-
-failures=0
-check() {  # check DESCRIPTION COMMAND...
-  if "${@:2}"; then echo "ok: $1"; else echo "FAILED: $1"; failures=$((failures + 1)); fi
-}
-
-"$host" editor --module "$bundle" --print-edits >"$work/out" 2>"$work/err" &
-editor=$!
-for _ in $(seq 100); do
-  window=$(xdotool search --name '^KORVANTE$' 2>/dev/null | head -1)
-  [ -n "$window" ] && break
-  sleep 0.1
-done
+start_editor --module "$bundle" --print-edits
 [ -n "$window" ] || { echo "FAILED: the editor's window did not appear"; exit 1; }
 wx=$(xwininfo -id "$window" | awk '/Absolute upper-left X/{print $4}')
 wy=$(xwininfo -id "$window" | awk '/Absolute upper-left Y/{print $4}')

@@ -1,6 +1,7 @@
 # A virtual X display for end-to-end editor tests, sourced by their scripts: it starts Xvfb on a free
 # display number, opens `korvante editor` on it, waits for what a test expects (never a fixed pause)
-# and cleans up on exit. The sourcing script sets `host` (the korvante program) first.
+# and cleans up on exit. The sourcing script sets `host` (the korvante program) first, and
+# `display_range` ("FIRST LAST") when it may run beside another script that sources this one.
 # Exit 77 (skipped) without Xvfb, xdotool or ImageMagick's import.
 for tool in Xvfb xdotool xwininfo import; do
   command -v "$tool" >/dev/null || { echo "skipped: $tool is not installed"; exit 77; }
@@ -8,7 +9,7 @@ done
 
 work=$(mktemp -d)
 display=""
-for n in $(seq 350 399); do
+for n in $(seq ${display_range:-350 399}); do
   if [ ! -e "/tmp/.X11-unix/X$n" ] && [ ! -e "/tmp/.X$n-lock" ]; then display=":$n"; break; fi
 done
 [ -n "$display" ] || { echo "no free display number"; exit 1; }
