@@ -41,6 +41,7 @@
 #include "effect/sound/distinct_queue.h"
 #include "effect/sound/dsp/biquad_pair.h"
 #include "effect/sound/frame_heap.h"
+#include "effect/sound/phasor_powers.h"
 #include "effect/sound/slots.h"
 #include "effect/sound/sound_variables.h"
 #include "runtime/program.h"
@@ -202,6 +203,8 @@ private:
     Phasors peak_phasor;       // e^(i pkr) of the peaks of the shift being built
     Phasors integrated_phasor; // e^(i pp) of the phase-gradient engine's phases
     Phasors frame_bins;        // the bins of the last analysis at the peaks only (pv_analyze_at_peaks)
+    korvante::PhasorPowers analysis_turns;   // e^(i w t0) of every bin w of the analysis
+    korvante::PhasorPowers synthesis_turns;  // e^(-i w t0) of every bin w of the synthesis
     std::array<Phasors, 2> last_bins{};  // per channel: those bins of its previous such analysis
     korvante::FrameHeap pg_heap; // the phase-gradient engine's heap while a frame runs
     korvante::DistinctQueue pg_distinct; // its queue for frames without equal priorities

@@ -75,45 +75,68 @@ void KORVANTE_Program::analyze_bins(Channel& c, double t0, bool allPhases) {
     forward_transform(fb, N);
 
     const int top = limited(c.ka, K);
+    const int inner = std::min(top, K - 1);  // bins 0 and K are real, the ones between complex
     analysis_t0 = t0;
     const double binFrequency = kTwoPi / N;  // radians per sample of one bin
     const double perHop = 1.0 / M;
-    // e^(i w t0) of bin w, advanced by one bin's turn per bin.
-    const std::complex<double> turnPerBin = std::polar(1.0, binFrequency * t0);
-    std::complex<double> turn = 1.0;
-    double largest = 0.0;
+    const double sign = fsign;
     const double* packed = buf.fb.data();
     if (allPhases) {
-        // The angles first, in a loop the compiler vectorises (bins 0 and K are real).
+        // The angles first, in a loop the compiler vectorises.
         double* __restrict phases = buf.ph.data();
-        const double sign = fsign;
         phases[0] = jsfx::sanitize(std::atan2(0.0, packed[0]) + 0.0 * t0);
-        const int inner = std::min(top, K - 1);
         for (int bin = 1; bin <= inner; ++bin)
             phases[bin] = jsfx::sanitize(korvante::polarAngle(sign * packed[2 * bin + 1], packed[2 * bin]) +
                                          binFrequency * bin * t0);
         if (top == K) phases[K] = jsfx::sanitize(std::atan2(0.0, packed[1]) + binFrequency * K * t0);
     }
-    for (int bin = 0; bin <= top; ++bin) {
-        const auto [re, im] = korvante::unpackBin(packed, bin, K, fsign);
-        const double magnitude = std::sqrt(re * re + im * im);
-        buf.mag[bin] = magnitude;
-        if (allPhases) {
-            const double w = binFrequency * bin;
-            const double e = buf.ph[bin] - c.buf.pph[bin] - M * w;
-            buf.inst[bin] = princ(e) * perHop + w;
-            c.buf.pph[bin] = buf.ph[bin];
-        } else {
-            frame_bins.re[static_cast<std::size_t>(bin)] = re;
-            frame_bins.im[static_cast<std::size_t>(bin)] = im;
-        }
-        largest = std::max(largest, double(buf.mag[bin]));
 
-        const std::complex<double> unit = magnitude > 0.0 ? std::complex<double>(re, im) / magnitude : 1.0;
-        analysis_phasor.set(bin, unit * turn);
-        turn *= turnPerBin;
+    // Magnitudes and unit phasors e^(i ph), the latter turned by e^(i w t0): one bin's turn
+    // multiplied up bin by bin from 1.
+    {
+        const korvante::Phasors& turns =
+            analysis_turns.prepare(1.0, std::polar(1.0, binFrequency * t0), 0, K);
+        const double* turnRe = turns.re.data();
+        const double* turnIm = turns.im.data();
+        double* magnitudes = buf.mag.data();
+        double* unitRe = analysis_phasor.re.data();
+        double* unitIm = analysis_phasor.im.data();
+        auto polar = [&](int bin, double re, double im) {
+            korvante::storeBinPolar(korvante::binPolar(re, im, turnRe[bin], turnIm[bin]), bin, magnitudes, unitRe, unitIm);
+        };
+        polar(0, packed[0], 0.0);
+        korvante::storeBinPolars(packed, sign, turnRe, turnIm, 1, inner, magnitudes, unitRe, unitIm);
+        if (top == K) polar(K, packed[1], 0.0);
     }
+    double largest = 0.0;
+    for (int bin = 0; bin <= top; ++bin) largest = std::max(largest, double(buf.mag[bin]));
     mx = largest;
+
+    if (allPhases) {
+        // Instantaneous frequencies from the phase advance since the last frame.
+        const double* __restrict phases = buf.ph.data();
+        double* __restrict frequencies = buf.inst.data();
+        double* __restrict previous = c.buf.pph.data();
+        for (int bin = 0; bin <= top; ++bin) {
+            const double w = binFrequency * bin;
+            const double e = phases[bin] - previous[bin] - M * w;
+            frequencies[bin] = jsfx::sanitize(princ(e) * perHop + w);
+            previous[bin] = phases[bin];
+        }
+    } else {
+        double* __restrict frameRe = frame_bins.re.data();
+        double* __restrict frameIm = frame_bins.im.data();
+        frameRe[0] = packed[0];
+        frameIm[0] = 0.0;
+        for (int bin = 1; bin <= inner; ++bin) {
+            frameRe[bin] = packed[2 * bin];
+            frameIm[bin] = sign * packed[2 * bin + 1];
+        }
+        if (top == K) {
+            frameRe[K] = packed[1];
+            frameIm[K] = 0.0;
+        }
+    }
 }
 
 // Local maxima above `threshold` among bins 2..min(kps, k - 4) + 1 go to pkl (count npk); every bin
@@ -188,21 +211,26 @@ void KORVANTE_Program::pv_synth(Channel& c, double t0, const Slots& accumulator,
     buf.fb.part(2 * (top + 1), N - 2 * (top + 1)).clear(N - 2 * (top + 1));
     buf.fb[0] = buf.yr[0];
     buf.fb[1] = buf.yr[K];
-    if (t0 != 0.0) {
-        // Bin o turns by -2 pi o t0 / n: a rotation that advances by one step per bin.
-        const std::complex<double> perBin = std::polar(1.0, -kTwoPi * t0 / N);
-        std::complex<double> turn = perBin;
-        for (int o = 1; o <= top; ++o) {
-            const double ca = turn.real();
-            const double sa = turn.imag();
-            buf.fb[2 * o] = ca * buf.yr[o] - sa * buf.yi[o];
-            buf.fb[2 * o + 1] = fsign * (ca * buf.yi[o] + sa * buf.yr[o]);
-            turn *= perBin;
-        }
-    } else {
-        for (int o = 1; o <= top; ++o) {
-            buf.fb[2 * o] = buf.yr[o];
-            buf.fb[2 * o + 1] = fsign * buf.yi[o];
+    {
+        // Bin o turns by -2 pi o t0 / n: one bin's turn multiplied up bin by bin (none when t0 is 0).
+        const double* __restrict spectrumRe = buf.yr.data();
+        const double* __restrict spectrumIm = buf.yi.data();
+        double* __restrict frame = buf.fb.data();
+        const double sign = fsign;
+        if (t0 != 0.0) {
+            const std::complex<double> perBin = std::polar(1.0, -kTwoPi * t0 / N);
+            const korvante::Phasors& turns = synthesis_turns.prepare(perBin, perBin, 1, K);
+            const double* __restrict turnRe = turns.re.data();
+            const double* __restrict turnIm = turns.im.data();
+            for (int o = 1; o <= top; ++o) {
+                frame[2 * o] = jsfx::sanitize(turnRe[o] * spectrumRe[o] - turnIm[o] * spectrumIm[o]);
+                frame[2 * o + 1] = jsfx::sanitize(sign * (turnRe[o] * spectrumIm[o] + turnIm[o] * spectrumRe[o]));
+            }
+        } else {
+            for (int o = 1; o <= top; ++o) {
+                frame[2 * o] = spectrumRe[o];
+                frame[2 * o + 1] = jsfx::sanitize(sign * spectrumIm[o]);
+            }
         }
     }
     inverse_transform(fb, N);

@@ -2,10 +2,13 @@
 // memory views, biquad design and step, peak search and ownership, packed bins, the spectral shift.
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
 #include <complex>
+#include <cstdint>
 #include <limits>
 #include <numbers>
+#include <random>
 #include <vector>
 
 #include "effect/sound/dsp/biquad.h"
@@ -15,6 +18,7 @@
 #include "effect/sound/dsp/packed_bins.h"
 #include "effect/sound/dsp/peaks.h"
 #include "effect/sound/dsp/peak_shift.h"
+#include "effect/sound/phasor_powers.h"
 #include "effect/sound/slots.h"
 #include "runtime/memory.h"
 
@@ -30,6 +34,59 @@ TEST(DspMath, PrincipalPhaseIsHalfOpenAtMinusPi) {
     } cases[] = {{0, 0}, {kPi + 0.1, -kPi + 0.1}, {-kPi + 0.1, -kPi + 0.1}, {2.5 * kPi, 0.5 * kPi},
                  {-2.5 * kPi, -0.5 * kPi}, {1e-3, 1e-3}, {-7.0, -7.0 + 2 * kPi}, {40.0, 40.0 - 6 * 2 * kPi}};
     for (const auto& c : cases) EXPECT_NEAR(princ(c.in), c.out, 1e-12) << c.in;
+}
+
+// floorWhole is the library's floor to the bit: whole numbers and halves around zero, the ends of
+// the range where adding 2^52 rounds, values past it, subnormals, infinities, NaN; then random bit
+// patterns over every exponent and values close to whole numbers.
+TEST(DspMath, FloorWholeIsTheLibraryFloor) {
+    auto bits = [](double v) { return std::bit_cast<std::uint64_t>(v); };
+    auto check = [&](double x) -> ::testing::AssertionResult {
+        const double want = std::floor(x), got = floorWhole(x);
+        if (std::isnan(want) ? std::isnan(got) : bits(got) == bits(want)) return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure() << "floor(" << x << "): " << got << " against " << want;
+    };
+    const double two52 = 4503599627370496.0;
+    const double hard[] = {0.0, -0.0, 0.5, -0.5, 1.5, -1.5, 2.5, 0.49999999999999994, -0.49999999999999994, 1.0, -1.0,
+                           two52 - 0.5, -(two52 - 0.5), two52 / 2 + 0.5, -(two52 / 2 + 0.5), two52, -two52, two52 + 1,
+                           -(two52 + 1), 2 * two52 + 2, 1e300, -1e300, std::numeric_limits<double>::max(),
+                           std::numeric_limits<double>::denorm_min(), -std::numeric_limits<double>::denorm_min(),
+                           std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity(), kNaN};
+    for (const double x : hard) {
+        ASSERT_TRUE(check(x));
+        ASSERT_TRUE(check(std::nextafter(x, 0.0)));
+        ASSERT_TRUE(check(std::nextafter(x, 2 * x + 1)));
+    }
+    std::mt19937_64 random(3);
+    std::uniform_real_distribution<double> wide(-1e6, 1e6);
+    for (int i = 0; i < 300000; ++i) {
+        ASSERT_TRUE(check(std::bit_cast<double>(random())));
+        const double whole = std::nearbyint(wide(random));
+        ASSERT_TRUE(check(whole));
+        ASSERT_TRUE(check(std::nextafter(whole, -1e9)));
+        ASSERT_TRUE(check(std::nextafter(whole, 1e9)));
+    }
+}
+
+// The table holds the running product a loop over bins forms, from its first entry on, and follows a
+// new step or start.
+TEST(PhasorPowers, EntriesAreTheRunningProductAndFollowTheirArguments) {
+    PhasorPowers powers;
+    for (const double angle : {0.3, 0.3, -1e-3, 0.0}) {
+        for (const int first : {0, 1}) {
+            const std::complex<double> step = std::polar(1.0, angle);
+            const std::complex<double> start = first == 0 ? 1.0 : step;
+            const Phasors& table = powers.prepare(start, step, first, 4096);
+            std::complex<double> running = start;
+            for (int i = first; i <= 4096; ++i) {
+                ASSERT_EQ(std::bit_cast<std::uint64_t>(table.re[static_cast<std::size_t>(i)]),
+                          std::bit_cast<std::uint64_t>(running.real())) << angle << " entry " << i;
+                ASSERT_EQ(std::bit_cast<std::uint64_t>(table.im[static_cast<std::size_t>(i)]),
+                          std::bit_cast<std::uint64_t>(running.imag())) << angle << " entry " << i;
+                running *= step;
+            }
+        }
+    }
 }
 
 TEST(DspMath, RingPositionsAndLimitsStayInRange) {

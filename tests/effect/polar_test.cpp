@@ -4,7 +4,10 @@
 // library's atan2; sine and cosine within 2^-52 of a reduction carried out in long double.
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
+#include <complex>
+#include <cstdint>
 #include <limits>
 #include <numbers>
 #include <random>
@@ -122,6 +125,39 @@ TEST(SinCos, SpreadUpToTheReachAndNearQuarterTurns) {
         ASSERT_TRUE(sinCosClose(std::nextafter(quarter, kInf)));
         ASSERT_TRUE(sinCosClose(std::nextafter(quarter, -kInf)));
     }
+}
+
+
+// binPolar against the std::complex arithmetic the analysis used: the magnitude, and the unit phasor
+// (the bin over its magnitude, 1 for none) times a turn, the same bits for hard bins (signed zeros,
+// subnormals, overflow, infinities, NaN) and spread ones; NaN results need only be NaN.
+TEST(BinPolar, TheSameBitsAsComplexArithmetic) {
+    auto same = [](double a, double b) {
+        return std::isnan(b) ? std::isnan(a) : std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b);
+    };
+    auto check = [&](double re, double im, double turnAngle) -> ::testing::AssertionResult {
+        const std::complex<double> turn = std::polar(1.0, turnAngle);
+        const double magnitude = std::sqrt(re * re + im * im);
+        const std::complex<double> unit = magnitude > 0.0 ? std::complex<double>(re, im) / magnitude : 1.0;
+        const std::complex<double> want = unit * turn;
+        const BinPolar got = binPolar(re, im, turn.real(), turn.imag());
+        if (same(got.magnitude, magnitude) && same(got.unitRe, want.real()) && same(got.unitIm, want.imag()))
+            return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure() << "bin " << re << " + " << im << "i turned by " << turnAngle << ": "
+                                             << got.unitRe << ", " << got.unitIm << " against " << want;
+    };
+    const double big = std::numeric_limits<double>::max();
+    const double hard[] = {0.0, -0.0, kTiny, -kTiny, 1e-160, -1e-170, 1e-300, 1.0, -3.5, 1e154, 1e200, -big, big, kInf, -kInf, kNaN};
+    const double turns[] = {0.0, -0.0, 1e-3, kPi / 2, -kPi, 2.0};
+    for (const double re : hard)
+        for (const double im : hard)
+            for (const double angle : turns) ASSERT_TRUE(check(re, im, angle));
+    std::mt19937_64 random(11);
+    std::uniform_real_distribution<double> unit(-1.0, 1.0);
+    std::uniform_int_distribution<int> scale(-1000, 1000);
+    for (int i = 0; i < 200000; ++i)
+        ASSERT_TRUE(check(std::ldexp(unit(random), scale(random)), std::ldexp(unit(random), scale(random)),
+                          4.0 * unit(random)));
 }
 
 }  // namespace

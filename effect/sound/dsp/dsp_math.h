@@ -15,9 +15,23 @@ inline constexpr double kInverseTwoPi = 1.0 / kTwoPi;
 // Equality of two program values: closer than the truth threshold.
 inline bool same(double a, double b) noexcept { return std::fabs(a - b) < jsfx::kTruthEpsilon; }
 
+// std::floor written in arithmetic and selects, which a loop vectorises (SSE2 has no rounding
+// instruction, and the library's floor is a call): adding and subtracting 2^52 with x's sign rounds
+// |x| < 2^52 to the nearest whole number, one less is taken where that rounded up; larger
+// magnitudes, infinities and NaN are x itself. The same value as std::floor for every double,
+// signed zeros included (needs -fno-trapping-math to stay free of branches).
+inline double floorWhole(double x) noexcept {
+    constexpr double kWhole = 4503599627370496.0;  // 2^52: every double of this magnitude or more is whole
+    const double bias = std::copysign(kWhole, x);
+    const double nearest = (x + bias) - bias;
+    const double below = nearest > x ? nearest - 1.0 : nearest;
+    const double whole = below == x ? x : below;  // x itself where it is whole: keeps -0
+    return std::fabs(x) < kWhole ? whole : x;
+}
+
 // A phase brought into [-pi, pi).
 inline double princ(double x) noexcept {
-    return x - kTwoPi * std::floor((x + std::numbers::pi) * kInverseTwoPi);
+    return x - kTwoPi * floorWhole((x + std::numbers::pi) * kInverseTwoPi);
 }
 
 // A program value used as a count or bin number, limited to 0..limit (the number model's integer

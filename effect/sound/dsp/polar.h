@@ -16,6 +16,8 @@
 #include <cstdint>
 #include <numbers>
 
+#include "runtime/number.h"
+
 namespace korvante {
 
 struct SinCos {
@@ -139,6 +141,41 @@ inline SinCos sinCosNear(double x) noexcept {
 inline SinCos sinCos(double x) noexcept {
     if (std::fabs(x) <= kSinCosReach) return sinCosNear(x);
     return {std::sin(x), std::cos(x)};
+}
+
+// A bin's magnitude and its unit phasor (re + i im) / magnitude turned by (turnRe + i turnIm); a bin
+// of no magnitude (or NaN) has the unit phasor 1. The complex product is written out as the compiler
+// expands one (real ac - bd, imaginary ad + bc) without the library's fallback for a product whose
+// parts are both NaN: that fallback only changes results with an infinite factor, and a unit phasor
+// and a turn have none. So a loop over bins vectorises, with sqrt compiled without errno.
+struct BinPolar {
+    double magnitude, unitRe, unitIm;
+};
+
+inline BinPolar binPolar(double re, double im, double turnRe, double turnIm) noexcept {
+    const double magnitude = std::sqrt(re * re + im * im);
+    const bool some = magnitude > 0.0;
+    const double unitRe = some ? re / magnitude : 1.0;
+    const double unitIm = some ? im / magnitude : 0.0;
+    return {magnitude, unitRe * turnRe - unitIm * turnIm, unitRe * turnIm + unitIm * turnRe};
+}
+
+// A bin's stored magnitude (the store rule applied) and its turned unit phasor, into their arrays.
+inline void storeBinPolar(const BinPolar& p, int bin, double* magnitudes, double* unitRe, double* unitIm) noexcept {
+    magnitudes[bin] = jsfx::sanitize(p.magnitude);
+    unitRe[bin] = p.unitRe;
+    unitIm[bin] = p.unitIm;
+}
+
+// storeBinPolar for the complex bins from..to of a packed spectrum (sign as in unpackBin), each
+// turned by its entry of turnRe/turnIm. The arrays do not overlap; the compiler vectorises the loop,
+// as long as it is not inlined (inlined, GCC forgets that the arguments do not overlap).
+[[gnu::noinline]] inline void storeBinPolars(const double* __restrict packed, double sign, const double* __restrict turnRe,
+                           const double* __restrict turnIm, int from, int to, double* __restrict magnitudes,
+                           double* __restrict unitRe, double* __restrict unitIm) noexcept {
+    for (int bin = from; bin <= to; ++bin)
+        storeBinPolar(binPolar(packed[2 * bin], sign * packed[2 * bin + 1], turnRe[bin], turnIm[bin]), bin, magnitudes,
+                      unitRe, unitIm);
 }
 
 }  // namespace korvante
