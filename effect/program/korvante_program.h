@@ -40,6 +40,7 @@
 #include "effect/program/memory_map.h"
 #include "effect/sound/distinct_queue.h"
 #include "effect/sound/dsp/biquad_pair.h"
+#include "effect/sound/dsp/biquad_quad.h"
 #include "effect/sound/frame_heap.h"
 #include "effect/sound/phasor_powers.h"
 #include "effect/sound/slots.h"
@@ -179,6 +180,10 @@ private:
     struct CrossoverSections {
         korvante::PairSection shiftedAndHigh[korvante::map::kFilterSections];
         korvante::PairSection lowAndLow[korvante::map::kFilterSections];
+        // The same for both channels in one register, where the processor has AVX (quad).
+        korvante::QuadSection quadShiftedAndHigh[korvante::map::kFilterSections];
+        korvante::QuadSection quadLowAndLow[korvante::map::kFilterSections];
+        bool quad = false;
     };
     // The crossover's bands of one channel for one sample.
     struct Bands {

@@ -50,7 +50,10 @@ void KORVANTE_Program::design_crossover() {
         const auto high = BiquadCoefficients::load(buf.xob.data() + kHighPassCoefficients + kCoefficients * j);
         crossover.shiftedAndHigh[j] = korvante::PairSection::of(low, high);
         crossover.lowAndLow[j] = korvante::PairSection::of(low, low);
+        crossover.quadShiftedAndHigh[j] = korvante::QuadSection::of(low, high);
+        crossover.quadLowAndLow[j] = korvante::QuadSection::of(low, low);
     }
+    crossover.quad = korvante::quadBiquadsAvailable();
 }
 
 // Low cut (high-pass from slider 7) and high cut (low-pass from slider 8), Q 0.7071, at most
@@ -80,37 +83,63 @@ void KORVANTE_Program::design_cut_filters() {
 void KORVANTE_Program::crossover_bands(const StageInput (&s)[2], Engine e, Bands (&bands)[2]) {
     const bool octave = jsfx::truth(oct_on);
     const bool dryNeeded = korvante::same(mode, 1.0) || mixv < 1.0 || octave;
+    const bool guitarAndOctaveRun = dryNeeded || octave;
     double* const states[2] = {left.buf.xos.data(), right.buf.xos.data()};
-    korvante::DoublePair shiftedAndHigh[2];
-    for (int ch = 0; ch < 2; ++ch)
-        shiftedAndHigh[ch] = korvante::pairOf(s[ch].main, e == Engine::LD0 ? s[ch].x : s[ch].d);
-    if (dryNeeded || octave) {
-        // A filter that is not needed keeps its states.
-        const korvante::BitsPair kept = korvante::lanesSet(!dryNeeded, !octave);
-        korvante::DoublePair guitarAndOctave[2];
+    // Per channel, the inputs of the two lane pairs, which the chains turn into their outputs.
+    double shiftedAndHigh[2][2], guitarAndOctave[2][2];
+    for (int ch = 0; ch < 2; ++ch) {
+        shiftedAndHigh[ch][0] = s[ch].main;
+        shiftedAndHigh[ch][1] = e == Engine::LD0 ? s[ch].x : s[ch].d;
+        guitarAndOctave[ch][0] = dryNeeded ? s[ch].d : 0.0;
+        guitarAndOctave[ch][1] = octave ? s[ch].octave : 0.0;
+    }
+    if (crossover.quad) {
+        // Both channels in one register (AVX).
+        korvante::QuadChain chains[2] = {
+            {crossover.quadShiftedAndHigh, kSections, 2 * kSections, states[0] + kShiftedAndHighStates,
+             states[1] + kShiftedAndHighStates,
+             {shiftedAndHigh[0][0], shiftedAndHigh[0][1], shiftedAndHigh[1][0], shiftedAndHigh[1][1]},
+             {false, false, false, false}},
+            {crossover.quadLowAndLow, kSections, 2 * kSections, states[0] + kGuitarAndOctaveStates,
+             states[1] + kGuitarAndOctaveStates,
+             {guitarAndOctave[0][0], guitarAndOctave[0][1], guitarAndOctave[1][0], guitarAndOctave[1][1]},
+             {!dryNeeded, !octave, !dryNeeded, !octave}}};
+        korvante::runQuadChains(chains, guitarAndOctaveRun ? 2 : 1);
         for (int ch = 0; ch < 2; ++ch)
-            guitarAndOctave[ch] = korvante::pairOf(dryNeeded ? s[ch].d : 0.0, octave ? s[ch].octave : 0.0);
+            for (int lane = 0; lane < 2; ++lane) {
+                shiftedAndHigh[ch][lane] = chains[0].lanes[2 * ch + lane];
+                guitarAndOctave[ch][lane] = chains[1].lanes[2 * ch + lane];
+            }
+    } else {
+        // Each channel's pairs in a register of their own (SSE2); a filter that is not needed keeps
+        // its states.
+        korvante::DoublePair main[2], guitar[2];
+        for (int ch = 0; ch < 2; ++ch) {
+            main[ch] = korvante::loadPair(shiftedAndHigh[ch]);
+            guitar[ch] = korvante::loadPair(guitarAndOctave[ch]);
+        }
+        const korvante::BitsPair kept = korvante::lanesSet(!dryNeeded, !octave);
         for (int i = 0; i < 2 * kSections; ++i) {
             for (int ch = 0; ch < 2; ++ch) {
-                shiftedAndHigh[ch] = korvante::biquadPairStep(crossover.shiftedAndHigh[i % kSections],
-                                                              states[ch] + kShiftedAndHighStates + 4 * i, shiftedAndHigh[ch]);
-                guitarAndOctave[ch] = korvante::biquadPairStep(crossover.lowAndLow[i % kSections],
-                                                               states[ch] + kGuitarAndOctaveStates + 4 * i, guitarAndOctave[ch], kept);
+                main[ch] = korvante::biquadPairStep(crossover.shiftedAndHigh[i % kSections],
+                                                    states[ch] + kShiftedAndHighStates + 4 * i, main[ch]);
+                if (guitarAndOctaveRun)
+                    guitar[ch] = korvante::biquadPairStep(crossover.lowAndLow[i % kSections],
+                                                          states[ch] + kGuitarAndOctaveStates + 4 * i, guitar[ch], kept);
             }
         }
         for (int ch = 0; ch < 2; ++ch) {
-            bands[ch].dryLow = korvante::firstOf(guitarAndOctave[ch]);
-            bands[ch].octaveLow = korvante::secondOf(guitarAndOctave[ch]);
+            korvante::storePair(shiftedAndHigh[ch], main[ch]);
+            korvante::storePair(guitarAndOctave[ch], guitar[ch]);
         }
-    } else {
-        for (int i = 0; i < 2 * kSections; ++i)
-            for (int ch = 0; ch < 2; ++ch)
-                shiftedAndHigh[ch] = korvante::biquadPairStep(crossover.shiftedAndHigh[i % kSections],
-                                                              states[ch] + kShiftedAndHighStates + 4 * i, shiftedAndHigh[ch]);
     }
     for (int ch = 0; ch < 2; ++ch) {
-        bands[ch].mainLow = korvante::firstOf(shiftedAndHigh[ch]);
-        bands[ch].high = korvante::secondOf(shiftedAndHigh[ch]);
+        bands[ch].mainLow = shiftedAndHigh[ch][0];
+        bands[ch].high = shiftedAndHigh[ch][1];
+        if (guitarAndOctaveRun) {
+            bands[ch].dryLow = guitarAndOctave[ch][0];
+            bands[ch].octaveLow = guitarAndOctave[ch][1];
+        }
     }
 
     // Without voices a channel's voice filter rests at exactly 0 once its states have decayed; it

@@ -2,10 +2,12 @@
 // memory views, biquad design and step, peak search and ownership, packed bins, the spectral shift.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <complex>
 #include <cstdint>
+#include <iterator>
 #include <limits>
 #include <numbers>
 #include <random>
@@ -14,6 +16,7 @@
 #include "effect/sound/dsp/biquad.h"
 #include "effect/sound/dsp/biquad_design.h"
 #include "effect/sound/dsp/biquad_pair.h"
+#include "effect/sound/dsp/biquad_quad.h"
 #include "effect/sound/dsp/dsp_math.h"
 #include "effect/sound/dsp/packed_bins.h"
 #include "effect/sound/dsp/peaks.h"
@@ -239,6 +242,82 @@ TEST(BiquadPair, EachLaneIsTheScalarStepBitForBit) {
     EXPECT_EQ(states[1], 0.25);
     EXPECT_NE(states[2], -0.5);
     EXPECT_EQ(states[3], -0.25);
+}
+
+// The four-lane chains against the pair steps they stand for: two chains of ten sections through
+// both channels, the second with lanes kept, over inputs that reach the store rule's edges (states
+// below the smallest stored magnitude, overflow, NaN). States and outputs the same to the bit.
+TEST(BiquadQuad, BothChannelsInOneRegisterAreThePairStepsBitForBit) {
+    if (!quadBiquadsAvailable()) GTEST_SKIP() << "this processor has no AVX";
+    const double corner = 2 * kPi * 3100 / 48000;
+    PairSection pairs[2][5];
+    QuadSection quads[2][5];
+    for (int j = 0; j < 5; ++j) {
+        const BiquadCoefficients low = lowPassSection(corner, butterworthQ(10, j));
+        const BiquadCoefficients high = highPassSection(corner, butterworthQ(10, j));
+        pairs[0][j] = PairSection::of(low, high);
+        pairs[1][j] = PairSection::of(low, low);
+        quads[0][j] = QuadSection::of(low, high);
+        quads[1][j] = QuadSection::of(low, low);
+    }
+    constexpr int kSteps = 10, kStates = 4 * kSteps;
+    double pairStates[2][2][kStates] = {};  // [chain][channel]
+    double quadStates[2][2][kStates] = {};
+    const double inputs[] = {0.3, -1.0, 1e-310, 0.0, 7.5e-3, kNaN, 0.0, 1e308, -1e308, 0.25,
+                             1e-300, -0.0, 0.5, 0.0, 3e-307, 0.0, -1e-306, 0.0};
+    int n = 0;
+    for (const double x : inputs) {
+        const double in = jsfx::sanitize(x);
+        const bool keepDry = n % 3 == 1, keepOctave = n % 4 == 2;
+        ++n;
+        const double lanes[2][4] = {{in, -in, 0.5 * in, in}, {in, 0.25 * in, -in, 0.0}};
+        QuadChain chains[2];
+        for (int c = 0; c < 2; ++c) {
+            chains[c] = {quads[c], 5, kSteps, quadStates[c][0], quadStates[c][1], {}, {}};
+            for (int lane = 0; lane < 4; ++lane) chains[c].lanes[lane] = lanes[c][lane];
+        }
+        const bool kept[4] = {keepDry, keepOctave, keepDry, keepOctave};
+        std::copy(std::begin(kept), std::end(kept), chains[1].kept);
+        runQuadChains(chains, 2);
+
+        for (int c = 0; c < 2; ++c)
+            for (int ch = 0; ch < 2; ++ch) {
+                DoublePair y = pairOf(lanes[c][2 * ch], lanes[c][2 * ch + 1]);
+                for (int i = 0; i < kSteps; ++i)
+                    y = c == 0 ? biquadPairStep(pairs[c][i % 5], pairStates[c][ch] + 4 * i, y)
+                               : biquadPairStep(pairs[c][i % 5], pairStates[c][ch] + 4 * i, y, lanesSet(keepDry, keepOctave));
+                const double want[2] = {firstOf(y), secondOf(y)};
+                for (int lane = 0; lane < 2; ++lane) {
+                    if (c == 1 && kept[lane]) continue;  // a kept lane's output means nothing
+                    const double got = chains[c].lanes[2 * ch + lane];
+                    EXPECT_TRUE(std::isnan(want[lane]) ? std::isnan(got)
+                                                       : std::bit_cast<std::uint64_t>(got) == std::bit_cast<std::uint64_t>(want[lane]))
+                        << "input " << x << " chain " << c << " channel " << ch << " lane " << lane;
+                }
+                for (int k = 0; k < kStates; ++k)
+                    ASSERT_EQ(std::bit_cast<std::uint64_t>(quadStates[c][ch][k]), std::bit_cast<std::uint64_t>(pairStates[c][ch][k]))
+                        << "input " << x << " chain " << c << " channel " << ch << " state " << k;
+            }
+    }
+    // A single chain runs as well.
+    QuadChain one{quads[0], 5, kSteps, quadStates[0][0], quadStates[0][1], {1.0, 1.0, 1.0, 1.0}, {}};
+    runQuadChains(&one, 1);
+    for (int ch = 0; ch < 2; ++ch) {
+        DoublePair y = pairOf(1.0, 1.0);
+        for (int i = 0; i < kSteps; ++i) y = biquadPairStep(pairs[0][i % 5], pairStates[0][ch] + 4 * i, y);
+        EXPECT_EQ(one.lanes[2 * ch], firstOf(y));
+        EXPECT_EQ(one.lanes[2 * ch + 1], secondOf(y));
+    }
+
+    // States that would fall below the smallest stored magnitude are stored as 0, in every lane.
+    const QuadSection tiny = QuadSection::of({1.0, 1e-300, 1e-300, 0.0, 0.0}, {1.0, 1e-300, 1e-300, 0.0, 0.0});
+    double left[4] = {0.5, 0.25, 0.0, 0.0}, right[4] = {0.5, 0.25, 0.0, 0.0};
+    QuadChain tinyChain{&tiny, 1, 1, left, right, {1e-10, 1e-10, 1e-10, 1e-10}, {}};
+    runQuadChains(&tinyChain, 1);
+    for (int k = 0; k < 4; ++k) {
+        EXPECT_EQ(left[k], 0.0) << k;
+        EXPECT_EQ(right[k], 0.0) << k;
+    }
 }
 
 TEST(PeakSearch, FindsStrictLocalMaximaOverTwoNeighboursAboveTheThreshold) {
