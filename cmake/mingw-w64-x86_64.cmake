@@ -19,6 +19,12 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 set(ENV{PKG_CONFIG_LIBDIR} ${CMAKE_FIND_ROOT_PATH}/lib/pkgconfig)
 set(ENV{PKG_CONFIG_PATH} "")
 
+# GCC cannot align the stack beyond the 16 bytes Windows guarantees, yet may spill a 32-byte AVX
+# register (in the functions built for AVX and chosen at run time) with an aligned move; the
+# assembler writes every such move as an unaligned one, which costs nothing on aligned data.
+set(CMAKE_C_FLAGS_INIT "-Wa,-muse-unaligned-vector-move")
+set(CMAKE_CXX_FLAGS_INIT "-Wa,-muse-unaligned-vector-move")
+
 # The module and the programs carry the C and C++ runtimes and winpthread inside, so that nothing but
 # system DLLs has to be found beside them.
 set(_static_runtime "-static -static-libgcc -static-libstdc++")

@@ -18,6 +18,7 @@
 using korvante::kTwoPi;
 using korvante::limited;
 using korvante::princ;
+using korvante::princInLoop;
 using korvante::kShiftCeiling;
 
 // Windows the newest n samples of the channel's ring, transforms them and fills mag, ph (referenced
@@ -120,7 +121,7 @@ void KORVANTE_Program::analyze_bins(Channel& c, double t0, bool allPhases) {
         for (int bin = 0; bin <= top; ++bin) {
             const double w = binFrequency * bin;
             const double e = phases[bin] - previous[bin] - M * w;
-            frequencies[bin] = jsfx::sanitize(princ(e) * perHop + w);
+            frequencies[bin] = jsfx::sanitize(princInLoop(e) * perHop + w);
             previous[bin] = phases[bin];
         }
     } else {

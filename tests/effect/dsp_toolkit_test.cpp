@@ -36,7 +36,10 @@ TEST(DspMath, PrincipalPhaseIsHalfOpenAtMinusPi) {
         double in, out;
     } cases[] = {{0, 0}, {kPi + 0.1, -kPi + 0.1}, {-kPi + 0.1, -kPi + 0.1}, {2.5 * kPi, 0.5 * kPi},
                  {-2.5 * kPi, -0.5 * kPi}, {1e-3, 1e-3}, {-7.0, -7.0 + 2 * kPi}, {40.0, 40.0 - 6 * 2 * kPi}};
-    for (const auto& c : cases) EXPECT_NEAR(princ(c.in), c.out, 1e-12) << c.in;
+    for (const auto& c : cases) {
+        EXPECT_NEAR(princ(c.in), c.out, 1e-12) << c.in;
+        EXPECT_EQ(princInLoop(c.in), princ(c.in)) << c.in;
+    }
 }
 
 // floorWhole is the library's floor to the bit: whole numbers and halves around zero, the ends of

@@ -31,6 +31,12 @@ inline double floorWhole(double x) noexcept {
 
 // A phase brought into [-pi, pi).
 inline double princ(double x) noexcept {
+    return x - kTwoPi * std::floor((x + std::numbers::pi) * kInverseTwoPi);
+}
+
+// princ for loops over bins the compiler vectorises: the same value. Outside such loops princ is
+// faster: there the selects of floorWhole become branches that a phase's fraction decides at random.
+inline double princInLoop(double x) noexcept {
     return x - kTwoPi * floorWhole((x + std::numbers::pi) * kInverseTwoPi);
 }
 
