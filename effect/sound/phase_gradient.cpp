@@ -17,6 +17,7 @@
 
 using korvante::limited;
 using korvante::princ;
+using korvante::princInLoop;
 
 namespace {
 
@@ -148,11 +149,15 @@ void KORVANTE_Program::pghi_frame(Channel& c, double ratio) {
                             [&](int bin, int) { return double(buf.mag[bin]) * integrated_phasor.at(bin); });
     }
 
-    // This frame becomes the previous one.
-    for (int t = 0; t <= top; ++t) {
-        c.buf.ppv[t] = princ(buf.pp[t]);
-        c.buf.tgp[t] = ratio * buf.inst[t];
-        c.buf.magp[t] = buf.mag[t];
+    // This frame becomes the previous one, in loops the compiler vectorises.
+    {
+        const double* __restrict phasesNow = buf.pp.data();
+        double* __restrict phasesKept = c.buf.ppv.data();
+        for (int t = 0; t <= top; ++t) phasesKept[t] = jsfx::sanitize(princInLoop(phasesNow[t]));
+        const double* __restrict frequenciesNow = buf.inst.data();
+        double* __restrict frequenciesKept = c.buf.tgp.data();
+        for (int t = 0; t <= top; ++t) frequenciesKept[t] = jsfx::sanitize(ratio * frequenciesNow[t]);
+        std::copy_n(buf.mag.data(), top + 1, c.buf.magp.data());
     }
     pv_synth(c, cen, c.buf.ola, c.buf.oq);
 }
