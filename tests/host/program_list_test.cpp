@@ -14,6 +14,7 @@
 #include "host/plugin.h"
 #include "host/process_call.h"
 #include "support/scoped_environment.h"
+#include "support/test_folder.h"
 #include "vst3/parameter_changes_object.h"
 #include "vst3/unit_info.h"
 
@@ -77,7 +78,7 @@ protected:
 
     void expectPresetLoaded(int number, double on) { expectFactoryPresetLoaded(controller(), number, on); }
 
-    fs::path root_ = fs::temp_directory_path() / "korvante-program-list-test";
+    fs::path root_ = jsfx::test::testFolder("korvante-program-list-test");
     jsfx::test::ScopedEnvironment presets_{"OSTREL_PRESETS_DIR", root_ / "presets"};
     jsfx::test::ScopedEnvironment gmem_{"JSFX_GMEM_DIR", root_ / "gmem"};
     std::unique_ptr<Module> module_;

@@ -13,6 +13,7 @@
 #include "host/plugin.h"
 #include "host/state_file.h"
 #include "support/scoped_environment.h"
+#include "support/test_folder.h"
 #include "vst3/preset_file.h"
 
 namespace korvante::host {
@@ -58,7 +59,7 @@ protected:
         return plugin;
     }
 
-    fs::path root_ = fs::temp_directory_path() / "korvante-vst-preset-files-test";
+    fs::path root_ = jsfx::test::testFolder("korvante-vst-preset-files-test");
     jsfx::test::ScopedEnvironment presets_{"OSTREL_PRESETS_DIR", root_ / "presets"};
     jsfx::test::ScopedEnvironment gmem_{"JSFX_GMEM_DIR", root_ / "gmem"};
     std::unique_ptr<Module> module_;
