@@ -10,7 +10,6 @@
 
 #include "effect/program/korvante_program.h"
 #include "effect/sound/dsp/dsp_math.h"
-#include "effect/sound/dsp/packed_bins.h"
 #include "effect/sound/dsp/peaks.h"
 #include "effect/sound/dsp/peak_shift.h"
 #include "effect/sound/dsp/polar.h"
