@@ -24,7 +24,8 @@ rm -rf "$work"
 mkdir -p "$work"
 export JSFX_PREFERENCES_DIR=$work/prefs JSFX_GMEM_DIR=$work/gmem OSTREL_PRESETS_DIR=$work/presets
 editor=""
-trap '[ -n "$editor" ] && kill "$editor" 2>/dev/null; wait 2>/dev/null' EXIT
+holder=""
+trap '[ -n "$editor" ] && kill "$editor" 2>/dev/null; [ -n "$holder" ] && kill "$holder" 2>/dev/null; wait 2>/dev/null' EXIT
 
 failures=0
 check() {  # check DESCRIPTION COMMAND...
@@ -34,11 +35,30 @@ check() {  # check DESCRIPTION COMMAND...
 # start_editor windows|linux OUTPUT ARGS...: starts the editor in the background, waits for its window
 # ($window) and for its first frame; $origin is the client area's screen position.
 # This display resets itself whenever its last client leaves (without that reset Wine's key and pixel
-# checks failed here), and a client that connects during a reset is turned away. An editor turned away so
-# ("cannot open a window") is started once more when the display answers again.
+# checks failed here), and a client that connects during a reset is turned away. Every poll below is a
+# client that comes and leaves, so while an editor starts the display is held by a client of ours
+# (hold_display) and let go once the editor's window is there. An editor turned away all the same
+# ("cannot open a window") is started once more.
+hold_display() {
+  for _ in $(seq 50); do
+    xprop -root -spy >"$work/hold" 2>/dev/null &
+    holder=$!
+    for _ in $(seq 20); do
+      [ -s "$work/hold" ] && return 0  # connected: it has printed the root's properties
+      kill -0 "$holder" 2>/dev/null || break
+      sleep 0.05
+    done
+    kill "$holder" 2>/dev/null; wait "$holder" 2>/dev/null; holder=""
+  done
+}
+release_display() {
+  [ -n "$holder" ] || return 0
+  kill "$holder" 2>/dev/null; wait "$holder" 2>/dev/null; holder=""
+}
 start_editor() {
   local platform=$1 out=$2 attempt
   shift 2
+  hold_display
   for attempt in 1 2; do
     if [ "$platform" = windows ]; then
       (cd "$dir" && exec "$wine" korvante.exe editor "$@") >"$out" 2>"$work/err" &
@@ -57,8 +77,8 @@ start_editor() {
     wait "$editor" 2>/dev/null
     [ "$attempt" = 1 ] && grep -q "cannot open a window" "$work/err" || break
     echo "  (the display turned the $platform editor away; starting it again)"
-    for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
   done
+  release_display
   [ -n "$window" ] || { echo "no editor window ($platform)"; cat "$work/err"; return 1; }
   origin=$(xwininfo -id "$window" | awk '/Absolute upper-left X/{x=$4} /Absolute upper-left Y/{y=$4} END{print x "," y}')
   # The first frame: the window's centre is no longer the black of an empty window.
